@@ -1,0 +1,52 @@
+// The application shell: the application object, the registry of screens
+// (states) and the globals of the main loop.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Base of every screen. Each state class has a static Create() that makes its
+// one instance, names it and appends it to liAppStates.
+class TAPPSTATE {
+ public:
+  virtual ~TAPPSTATE() = default;
+  virtual int OnUpdate() = 0;  // 0 ends the program
+  virtual int OnRender() = 0;
+
+  std::string strID;
+};
+
+class TAPP {
+ public:
+  virtual ~TAPP() = default;
+  virtual int OnInit() = 0;
+  virtual int OnRender();
+  virtual int OnUpdate();
+  virtual int OnExit() = 0;
+  virtual int Execute();
+  static int RestartGraphics();
+  static int EnableMinimize(std::int64_t window);
+
+  std::int64_t hWnd = 0;
+  std::string strSettingsFile = "Settings.ini";
+};
+
+// Registry of screens, in registration order; owns the states.
+extern std::vector<std::unique_ptr<TAPPSTATE>> liAppStates;
+extern std::string strActiveState;
+extern TAPPSTATE* NewAppState;
+extern std::string strCursorID;
+extern int iCursorRotation;
+extern int iFrameCounter;
+extern int iFramesPerSlice;
+extern int iSliceStart;
+extern int iGraphicsWidth;
+extern int iGraphicsHeight;
+extern int iFullScreen;
+extern int iRefreshRate;
+
+// Appends a state to the registry under a name and returns it (used by each
+// state's Create).
+TAPPSTATE* RegisterAppState(std::unique_ptr<TAPPSTATE> state, const std::string& name);

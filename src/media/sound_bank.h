@@ -1,0 +1,47 @@
+// Every sound effect by string identifier, the effects and music switches,
+// the eight effect channels and the music channel.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+class TSOUNDFX {
+ public:
+  virtual ~TSOUNDFX() = default;
+  virtual int Load(const std::string& id, const std::string& url, int flags);
+
+  SoundHandle Sound = 0;
+  std::string ID;
+  std::string Url;
+  int loop_flag = 0;
+};
+
+class TSOUNDBANK {
+ public:
+  virtual ~TSOUNDBANK() = default;
+  static std::unique_ptr<TSOUNDBANK> Create();
+  virtual int Clear();
+  virtual int ReloadAll();
+  virtual TSOUNDFX* GetSound(const std::string& id);
+  virtual int PlaySoundFX(const std::string& id);
+  virtual int PlayMusic(const std::string& id);
+  virtual int ResumeMusic();
+  virtual int PauseMusic();
+  virtual int SetMusic(int on);
+  virtual int LoadSoundFX(const std::string& id, const std::string& url, int flags);
+
+  std::vector<std::unique_ptr<TSOUNDFX>> SoundList;
+  int iSoundsOn = 0;
+  int iMusicOn = 0;
+  ChannelHandle Chnl_Music = 0;
+};
+
+extern int iFXChannelCount;
+// The effect channels; taken from the audio output once it is open.
+extern std::vector<ChannelHandle> Chnl_FX;
+
+// The one bank; program start replaces it with TSOUNDBANK::Create().
+extern TSOUNDBANK SoundBank;

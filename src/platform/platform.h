@@ -1,0 +1,250 @@
+// The 2-D game platform: everything the game needs from the machine, as free
+// functions over one backend object chosen at program start (the SDL2 backend
+// for the game, the headless backend for the tool and the tests).
+//
+// Game code reads like the game:
+//   SetAlpha(0.5f); DrawImage(img, x, y, 0); if (KeyHit(27)) ...
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Handles into the backend's tables. 0 is "none".
+using ImageHandle = int;
+using FontHandle = int;
+using SoundHandle = int;
+using ChannelHandle = int;
+
+enum class BlendMode { Solid, Mask, Alpha, Light, Shade };
+
+// Image load flags (LoadImage/LoadAnimImage). -1 means the defaults: masked
+// with the mask colour and filtered when scaled or rotated.
+constexpr int kImageMasked = 1;
+constexpr int kImageFiltered = 2;
+constexpr int kImageDynamic = 4;  // created to be copied into (screen grabs)
+constexpr int kImageDefaultFlags = -1;
+
+// Present modes for Flip().
+constexpr int kFlipVSync = 1;   // wait for the vertical blank
+constexpr int kFlipNoSync = 0;  // present at once
+constexpr int kFlipPaced = -1;  // paced by a software timer at the refresh rate
+
+// Mouse buttons.
+constexpr int kMouseLeft = 1;
+constexpr int kMouseRight = 2;
+constexpr int kMouseMiddle = 3;
+
+// Windows virtual-key codes the game reads (letters are 65-90, digits 48-57).
+namespace vk {
+constexpr int Backspace = 8;
+constexpr int Tab = 9;
+constexpr int Enter = 13;
+constexpr int Escape = 27;
+constexpr int Space = 32;
+constexpr int PageUp = 33;
+constexpr int PageDown = 34;
+constexpr int End = 35;
+constexpr int Home = 36;
+constexpr int Left = 37;
+constexpr int Up = 38;
+constexpr int Right = 39;
+constexpr int Down = 40;
+constexpr int Delete = 46;
+constexpr int Numpad0 = 96;  // through Numpad9 = 105
+constexpr int F1 = 112;      // through F12 = 123
+constexpr int LeftShift = 160;
+constexpr int RightShift = 161;
+constexpr int LeftCtrl = 162;
+constexpr int RightCtrl = 163;
+constexpr int LeftAlt = 164;
+constexpr int RightAlt = 165;
+constexpr int KeyCount = 256;
+}  // namespace vk
+
+struct Rgb {
+  int r = 255;
+  int g = 255;
+  int b = 255;
+};
+
+// One backend serves every call below. The free functions forward to it.
+class PlatformBackend {
+ public:
+  virtual ~PlatformBackend() = default;
+
+  // --- window and graphics mode ---
+  // depth 0 opens a window with that client size; non-zero asks for full screen.
+  virtual bool OpenGraphics(int width, int height, int depth, int hertz) = 0;
+  virtual void CloseGraphics() = 0;
+  virtual bool GraphicsOpen() const = 0;
+  virtual int GraphicsWidth() const = 0;
+  virtual int GraphicsHeight() const = 0;
+  virtual void SetWindowTitle(const std::string& title) = 0;
+  virtual std::uint64_t ActiveWindowHandle() = 0;
+  virtual void EnableMinimizeBox(std::uint64_t window) = 0;
+  virtual void ShowPointer(bool visible) = 0;
+
+  // --- images ---
+  virtual void SetMaskColor(int r, int g, int b) = 0;
+  virtual void SetAutoMidHandle(bool on) = 0;
+  virtual ImageHandle LoadImage(const std::string& path, int flags) = 0;
+  virtual ImageHandle LoadAnimImage(const std::string& path, int cellWidth, int cellHeight,
+                                    int firstCell, int cellCount, int flags) = 0;
+  // A new image of the given size holding a copy of the last frame presented,
+  // taken from (x, y). 0 when no frame has been shown yet.
+  virtual ImageHandle GrabLastFrame(int x, int y, int width, int height, int flags) = 0;
+  virtual void FreeImage(ImageHandle image) = 0;
+  virtual int ImageWidth(ImageHandle image) const = 0;
+  virtual int ImageHeight(ImageHandle image) const = 0;
+  virtual int ImageFrames(ImageHandle image) const = 0;
+
+  // --- drawing, with the current state ---
+  virtual void Cls() = 0;
+  virtual void DrawImage(ImageHandle image, float x, float y, int frame) = 0;
+  virtual void DrawRect(float x, float y, float width, float height) = 0;  // filled
+  virtual void DrawLine(float x1, float y1, float x2, float y2) = 0;
+  virtual void DrawText(const std::string& text, float x, float y) = 0;  // top-left corner
+  virtual void Flip(int sync) = 0;
+
+  // --- drawing state ---
+  virtual void SetColor(int r, int g, int b) = 0;
+  virtual Rgb GetColor() const = 0;
+  virtual void SetAlpha(float alpha) = 0;
+  virtual float GetAlpha() const = 0;
+  virtual void SetRotation(float degrees) = 0;  // clockwise
+  virtual float GetRotation() const = 0;
+  virtual void SetScale(float sx, float sy) = 0;
+  virtual void GetScale(float& sx, float& sy) const = 0;
+  virtual void SetBlend(BlendMode mode) = 0;
+  virtual BlendMode GetBlend() const = 0;
+  virtual void SetClearColor(int r, int g, int b) = 0;
+
+  // --- text ---
+  virtual FontHandle LoadFont(const std::string& path, int pixelSize, bool smooth) = 0;
+  virtual void SetFont(FontHandle font) = 0;
+  virtual FontHandle GetFont() const = 0;
+  virtual int TextWidth(const std::string& text) = 0;  // unscaled pixels
+  virtual int TextHeight(const std::string& text) = 0;
+
+  // --- input (events are collected when frames are presented and by PollSystem) ---
+  virtual void PollSystem() = 0;
+  virtual bool KeyDown(int key) = 0;
+  virtual int KeyHit(int key) = 0;  // presses since the last query of this key; resets it
+  virtual void FlushKeys() = 0;
+  virtual bool MouseDown(int button) = 0;
+  virtual int MouseHit(int button) = 0;
+  virtual void FlushMouse() = 0;
+  virtual int MouseX() = 0;
+  virtual int MouseY() = 0;
+  virtual bool AppTerminate() = 0;  // close requested since the last query
+  virtual bool AppSuspended() = 0;  // window not focused, or minimised
+
+  // --- audio ---
+  virtual bool OpenAudio() = 0;  // one attempt; false when no output could be opened
+  virtual bool AudioOpen() const = 0;
+  virtual SoundHandle LoadSound(const std::string& path, int flags) = 0;  // flags 1 = loop
+  virtual ChannelHandle AllocChannel() = 0;
+  virtual void PlaySound(SoundHandle sound, ChannelHandle channel) = 0;
+  // Starts the sound paused on the channel (a new channel when 0); returns it.
+  virtual ChannelHandle CueSound(SoundHandle sound, ChannelHandle channel) = 0;
+  virtual bool ChannelPlaying(ChannelHandle channel) = 0;
+  virtual void PauseChannel(ChannelHandle channel) = 0;
+  virtual void ResumeChannel(ChannelHandle channel) = 0;
+  virtual void StopChannel(ChannelHandle channel) = 0;
+
+  // --- system ---
+  virtual int Millisecs() = 0;
+  virtual void Delay(int milliseconds) = 0;
+  virtual void Notify(const std::string& text) = 0;  // modal notice box
+  virtual void WriteDebugLine(const std::string& text) = 0;
+  virtual void WriteStdout(const std::string& line) = 0;
+};
+
+// Installs the backend every free function uses; returns the previous one.
+std::unique_ptr<PlatformBackend> SetPlatformBackend(std::unique_ptr<PlatformBackend> backend);
+PlatformBackend& Platform();
+bool HasPlatformBackend();
+
+// Debug log: silent unless enabled (--debug or TIBBIT_DEBUG=1).
+void EnableDebugLog(bool on);
+bool DebugLogEnabled();
+void DebugLog(const std::string& text);
+
+// Seeded pseudo-random numbers, identical on every backend.
+void SeedRnd(int seed);
+double Rnd(double minValue, double maxValue);  // real in [min, max)
+int Rand(int minValue, int maxValue);          // integer in [min, max]
+
+// Directory listing: file and folder names (no "." or ".."), sorted by name
+// case-insensitively with ties broken byte-wise. nullopt when the folder
+// cannot be read.
+std::optional<std::vector<std::string>> ReadDir(const std::string& path);
+// 0 nothing there, 1 a file, 2 a folder.
+int FileType(const std::string& path);
+std::string CurrentDir();
+
+// Forwarders to the backend, named as the game uses them.
+inline bool OpenGraphics(int w, int h, int depth, int hertz) { return Platform().OpenGraphics(w, h, depth, hertz); }
+inline void CloseGraphics() { Platform().CloseGraphics(); }
+inline int GraphicsWidth() { return Platform().GraphicsWidth(); }
+inline int GraphicsHeight() { return Platform().GraphicsHeight(); }
+inline void SetWindowTitle(const std::string& t) { Platform().SetWindowTitle(t); }
+inline std::uint64_t ActiveWindowHandle() { return Platform().ActiveWindowHandle(); }
+inline void ShowPointer(bool visible) { Platform().ShowPointer(visible); }
+inline void SetMaskColor(int r, int g, int b) { Platform().SetMaskColor(r, g, b); }
+inline void SetAutoMidHandle(bool on) { Platform().SetAutoMidHandle(on); }
+inline ImageHandle LoadImage(const std::string& path, int flags = kImageDefaultFlags) { return Platform().LoadImage(path, flags); }
+inline ImageHandle LoadAnimImage(const std::string& path, int cw, int ch, int first, int count, int flags = kImageDefaultFlags) {
+  return Platform().LoadAnimImage(path, cw, ch, first, count, flags);
+}
+inline ImageHandle GrabLastFrame(int x, int y, int w, int h, int flags) { return Platform().GrabLastFrame(x, y, w, h, flags); }
+inline void FreeImage(ImageHandle image) { Platform().FreeImage(image); }
+inline int ImageWidth(ImageHandle image) { return Platform().ImageWidth(image); }
+inline int ImageHeight(ImageHandle image) { return Platform().ImageHeight(image); }
+inline void Cls() { Platform().Cls(); }
+inline void DrawImage(ImageHandle image, float x, float y, int frame = 0) { Platform().DrawImage(image, x, y, frame); }
+inline void DrawRect(float x, float y, float w, float h) { Platform().DrawRect(x, y, w, h); }
+inline void DrawLine(float x1, float y1, float x2, float y2) { Platform().DrawLine(x1, y1, x2, y2); }
+inline void DrawText(const std::string& text, float x, float y) { Platform().DrawText(text, x, y); }
+inline void Flip(int sync) { Platform().Flip(sync); }
+inline void SetColor(int r, int g, int b) { Platform().SetColor(r, g, b); }
+inline Rgb GetColor() { return Platform().GetColor(); }
+inline void SetAlpha(float a) { Platform().SetAlpha(a); }
+inline float GetAlpha() { return Platform().GetAlpha(); }
+inline void SetRotation(float degrees) { Platform().SetRotation(degrees); }
+inline float GetRotation() { return Platform().GetRotation(); }
+inline void SetScale(float sx, float sy) { Platform().SetScale(sx, sy); }
+inline void GetScale(float& sx, float& sy) { Platform().GetScale(sx, sy); }
+inline void SetBlend(BlendMode mode) { Platform().SetBlend(mode); }
+inline BlendMode GetBlend() { return Platform().GetBlend(); }
+inline void SetClearColor(int r, int g, int b) { Platform().SetClearColor(r, g, b); }
+inline FontHandle LoadFont(const std::string& path, int size, bool smooth = true) { return Platform().LoadFont(path, size, smooth); }
+inline void SetFont(FontHandle font) { Platform().SetFont(font); }
+inline FontHandle GetFont() { return Platform().GetFont(); }
+inline int TextWidth(const std::string& text) { return Platform().TextWidth(text); }
+inline int TextHeight(const std::string& text) { return Platform().TextHeight(text); }
+inline void PollSystem() { Platform().PollSystem(); }
+inline bool KeyDown(int key) { return Platform().KeyDown(key); }
+inline int KeyHit(int key) { return Platform().KeyHit(key); }
+inline void FlushKeys() { Platform().FlushKeys(); }
+inline bool MouseDown(int button) { return Platform().MouseDown(button); }
+inline int MouseHit(int button) { return Platform().MouseHit(button); }
+inline void FlushMouse() { Platform().FlushMouse(); }
+inline int MouseX() { return Platform().MouseX(); }
+inline int MouseY() { return Platform().MouseY(); }
+inline bool AppTerminate() { return Platform().AppTerminate(); }
+inline bool AppSuspended() { return Platform().AppSuspended(); }
+inline SoundHandle LoadSound(const std::string& path, int flags = 0) { return Platform().LoadSound(path, flags); }
+inline ChannelHandle AllocChannel() { return Platform().AllocChannel(); }
+inline void PlaySound(SoundHandle s, ChannelHandle c) { Platform().PlaySound(s, c); }
+inline ChannelHandle CueSound(SoundHandle s, ChannelHandle c) { return Platform().CueSound(s, c); }
+inline bool ChannelPlaying(ChannelHandle c) { return Platform().ChannelPlaying(c); }
+inline void PauseChannel(ChannelHandle c) { Platform().PauseChannel(c); }
+inline void ResumeChannel(ChannelHandle c) { Platform().ResumeChannel(c); }
+inline int Millisecs() { return Platform().Millisecs(); }
+inline void Delay(int ms) { Platform().Delay(ms); }
+inline void Notify(const std::string& text) { Platform().Notify(text); }
+inline void Print(const std::string& line) { Platform().WriteStdout(line); }
