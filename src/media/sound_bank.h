@@ -21,6 +21,9 @@ class TSOUNDFX {
 
 class TSOUNDBANK {
  public:
+  TSOUNDBANK() = default;
+  TSOUNDBANK(TSOUNDBANK&&) = default;
+  TSOUNDBANK& operator=(TSOUNDBANK&&) = default;
   virtual ~TSOUNDBANK() = default;
   static std::unique_ptr<TSOUNDBANK> Create();
   virtual int Clear();

@@ -21,10 +21,19 @@ class TSPRITE {
   std::string Url;
   int Flags = 0;
   int Frame = 0;
+  // Cell layout of an image strip (CellCount 0 for a single image), so that
+  // ReloadAll cuts a strip the same way again.
+  int CellWidth = 0;
+  int CellHeight = 0;
+  int FirstCell = 0;
+  int CellCount = 0;
 };
 
 class TSPRITEBANK {
  public:
+  TSPRITEBANK() = default;
+  TSPRITEBANK(TSPRITEBANK&&) = default;
+  TSPRITEBANK& operator=(TSPRITEBANK&&) = default;
   virtual ~TSPRITEBANK() = default;
   static std::unique_ptr<TSPRITEBANK> Create();
   virtual int Clear();
@@ -35,8 +44,8 @@ class TSPRITEBANK {
   virtual int ReloadAll();
   virtual TSPRITE* GetSprite(const std::string& id);
   virtual int LoadSprite(const std::string& id, const std::string& url, int flags);
-  virtual int LoadAnimSprite(const std::string& id, const std::string& url, int cellWidth,
-                             int cellHeight, int firstCell, int cellCount, int flags);
+  virtual int LoadAnimSprite(const std::string& id, const std::string& url, int cellWidth, int cellHeight,
+                             int firstCell, int cellCount, int flags);
 
   std::vector<std::unique_ptr<TSPRITE>> SpriteList;
   int CamX = 0;

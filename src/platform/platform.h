@@ -91,8 +91,8 @@ class PlatformBackend {
   virtual void SetMaskColor(int r, int g, int b) = 0;
   virtual void SetAutoMidHandle(bool on) = 0;
   virtual ImageHandle LoadImage(const std::string& path, int flags) = 0;
-  virtual ImageHandle LoadAnimImage(const std::string& path, int cellWidth, int cellHeight,
-                                    int firstCell, int cellCount, int flags) = 0;
+  virtual ImageHandle LoadAnimImage(const std::string& path, int cellWidth, int cellHeight, int firstCell,
+                                    int cellCount, int flags) = 0;
   // A new image of the given size holding a copy of the last frame presented,
   // taken from (x, y). 0 when no frame has been shown yet.
   virtual ImageHandle GrabLastFrame(int x, int y, int width, int height, int flags) = 0;
@@ -107,6 +107,7 @@ class PlatformBackend {
   virtual void DrawRect(float x, float y, float width, float height) = 0;  // filled
   virtual void DrawLine(float x1, float y1, float x2, float y2) = 0;
   virtual void DrawText(const std::string& text, float x, float y) = 0;  // top-left corner
+  // Presents the frame. kFlipPaced paces at the refresh rate given to OpenGraphics.
   virtual void Flip(int sync) = 0;
 
   // --- drawing state ---
@@ -130,6 +131,9 @@ class PlatformBackend {
   virtual int TextHeight(const std::string& text) = 0;
 
   // --- input (events are collected when frames are presented and by PollSystem) ---
+  // A key or button pressed and released between two presents counts as one
+  // hit and as held during the frame after. Flushing discards pending hits
+  // only; what is held stays held.
   virtual void PollSystem() = 0;
   virtual bool KeyDown(int key) = 0;
   virtual int KeyHit(int key) = 0;  // presses since the last query of this key; resets it
@@ -187,8 +191,11 @@ int FileType(const std::string& path);
 std::string CurrentDir();
 
 // Forwarders to the backend, named as the game uses them.
-inline bool OpenGraphics(int w, int h, int depth, int hertz) { return Platform().OpenGraphics(w, h, depth, hertz); }
+inline bool OpenGraphics(int w, int h, int depth, int hertz) {
+  return Platform().OpenGraphics(w, h, depth, hertz);
+}
 inline void CloseGraphics() { Platform().CloseGraphics(); }
+inline bool GraphicsOpen() { return Platform().GraphicsOpen(); }
 inline int GraphicsWidth() { return Platform().GraphicsWidth(); }
 inline int GraphicsHeight() { return Platform().GraphicsHeight(); }
 inline void SetWindowTitle(const std::string& t) { Platform().SetWindowTitle(t); }
@@ -196,16 +203,24 @@ inline std::uint64_t ActiveWindowHandle() { return Platform().ActiveWindowHandle
 inline void ShowPointer(bool visible) { Platform().ShowPointer(visible); }
 inline void SetMaskColor(int r, int g, int b) { Platform().SetMaskColor(r, g, b); }
 inline void SetAutoMidHandle(bool on) { Platform().SetAutoMidHandle(on); }
-inline ImageHandle LoadImage(const std::string& path, int flags = kImageDefaultFlags) { return Platform().LoadImage(path, flags); }
-inline ImageHandle LoadAnimImage(const std::string& path, int cw, int ch, int first, int count, int flags = kImageDefaultFlags) {
+inline ImageHandle LoadImage(const std::string& path, int flags = kImageDefaultFlags) {
+  return Platform().LoadImage(path, flags);
+}
+inline ImageHandle LoadAnimImage(const std::string& path, int cw, int ch, int first, int count,
+                                 int flags = kImageDefaultFlags) {
   return Platform().LoadAnimImage(path, cw, ch, first, count, flags);
 }
-inline ImageHandle GrabLastFrame(int x, int y, int w, int h, int flags) { return Platform().GrabLastFrame(x, y, w, h, flags); }
+inline ImageHandle GrabLastFrame(int x, int y, int w, int h, int flags) {
+  return Platform().GrabLastFrame(x, y, w, h, flags);
+}
 inline void FreeImage(ImageHandle image) { Platform().FreeImage(image); }
 inline int ImageWidth(ImageHandle image) { return Platform().ImageWidth(image); }
 inline int ImageHeight(ImageHandle image) { return Platform().ImageHeight(image); }
+inline int ImageFrames(ImageHandle image) { return Platform().ImageFrames(image); }
 inline void Cls() { Platform().Cls(); }
-inline void DrawImage(ImageHandle image, float x, float y, int frame = 0) { Platform().DrawImage(image, x, y, frame); }
+inline void DrawImage(ImageHandle image, float x, float y, int frame = 0) {
+  Platform().DrawImage(image, x, y, frame);
+}
 inline void DrawRect(float x, float y, float w, float h) { Platform().DrawRect(x, y, w, h); }
 inline void DrawLine(float x1, float y1, float x2, float y2) { Platform().DrawLine(x1, y1, x2, y2); }
 inline void DrawText(const std::string& text, float x, float y) { Platform().DrawText(text, x, y); }
@@ -221,7 +236,9 @@ inline void GetScale(float& sx, float& sy) { Platform().GetScale(sx, sy); }
 inline void SetBlend(BlendMode mode) { Platform().SetBlend(mode); }
 inline BlendMode GetBlend() { return Platform().GetBlend(); }
 inline void SetClearColor(int r, int g, int b) { Platform().SetClearColor(r, g, b); }
-inline FontHandle LoadFont(const std::string& path, int size, bool smooth = true) { return Platform().LoadFont(path, size, smooth); }
+inline FontHandle LoadFont(const std::string& path, int size, bool smooth = true) {
+  return Platform().LoadFont(path, size, smooth);
+}
 inline void SetFont(FontHandle font) { Platform().SetFont(font); }
 inline FontHandle GetFont() { return Platform().GetFont(); }
 inline int TextWidth(const std::string& text) { return Platform().TextWidth(text); }
@@ -237,13 +254,18 @@ inline int MouseX() { return Platform().MouseX(); }
 inline int MouseY() { return Platform().MouseY(); }
 inline bool AppTerminate() { return Platform().AppTerminate(); }
 inline bool AppSuspended() { return Platform().AppSuspended(); }
-inline SoundHandle LoadSound(const std::string& path, int flags = 0) { return Platform().LoadSound(path, flags); }
+inline bool OpenAudio() { return Platform().OpenAudio(); }
+inline bool AudioOpen() { return Platform().AudioOpen(); }
+inline SoundHandle LoadSound(const std::string& path, int flags = 0) {
+  return Platform().LoadSound(path, flags);
+}
 inline ChannelHandle AllocChannel() { return Platform().AllocChannel(); }
 inline void PlaySound(SoundHandle s, ChannelHandle c) { Platform().PlaySound(s, c); }
 inline ChannelHandle CueSound(SoundHandle s, ChannelHandle c) { return Platform().CueSound(s, c); }
 inline bool ChannelPlaying(ChannelHandle c) { return Platform().ChannelPlaying(c); }
 inline void PauseChannel(ChannelHandle c) { Platform().PauseChannel(c); }
 inline void ResumeChannel(ChannelHandle c) { Platform().ResumeChannel(c); }
+inline void StopChannel(ChannelHandle c) { Platform().StopChannel(c); }
 inline int Millisecs() { return Platform().Millisecs(); }
 inline void Delay(int ms) { Platform().Delay(ms); }
 inline void Notify(const std::string& text) { Platform().Notify(text); }

@@ -1,0 +1,29 @@
+// The game's application object: start-up with the maker's logo and every
+// image, sound and the font of the media catalogue.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "platform/platform.h"
+
+class TGAME : public TAPP {
+ public:
+  int OnInit() override;
+  int OnExit() override;
+};
+
+extern TGAME Game;
+// The one text font, 26 pixels, smoothed.
+extern FontHandle GameFont;
+
+// One entry of the media catalogue, in load order.
+struct MediaEntry {
+  const char* id;
+  const char* file;
+};
+// The 25 images (the maker's logo first) and the 4 sounds.
+const std::vector<MediaEntry>& ImageCatalogue();
+const std::vector<MediaEntry>& SoundCatalogue();
+extern const char* const kGameFontFile;

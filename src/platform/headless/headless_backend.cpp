@@ -1,0 +1,541 @@
+#include "platform/headless/headless_backend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::uint32_t ReadLE32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
+         (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+// Play length of a RIFF WAVE file in milliseconds; -1 when the file is not one.
+int WaveLengthMs(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return -1;
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() < 12) return -1;
+  if (std::string(bytes.begin(), bytes.begin() + 4) != "RIFF" ||
+      std::string(bytes.begin() + 8, bytes.begin() + 12) != "WAVE")
+    return -1;
+  std::uint32_t byteRate = 0;
+  std::uint32_t dataSize = 0;
+  bool haveData = false;
+  std::size_t at = 12;
+  while (at + 8 <= bytes.size()) {
+    const std::string id(bytes.begin() + at, bytes.begin() + at + 4);
+    const std::uint32_t size = ReadLE32(bytes, at + 4);
+    const std::size_t body = at + 8;
+    if (id == "fmt " && size >= 16 && body + 16 <= bytes.size()) byteRate = ReadLE32(bytes, body + 8);
+    if (id == "data") {
+      dataSize = static_cast<std::uint32_t>(std::min<std::size_t>(size, bytes.size() - body));
+      haveData = true;
+    }
+    at = body + size + (size & 1);
+  }
+  if (byteRate == 0 || !haveData) return -1;
+  return static_cast<int>(static_cast<std::uint64_t>(dataSize) * 1000 / byteRate);
+}
+
+bool ValidKey(int key) { return key >= 0 && key < vk::KeyCount; }
+bool ValidButton(int button) { return button >= 1 && button <= 3; }
+
+}  // namespace
+
+HeadlessBackend::HeadlessBackend() = default;
+HeadlessBackend::~HeadlessBackend() = default;
+
+// --- controls ---------------------------------------------------------------
+
+void HeadlessBackend::QueueInput(const InputFrame& frame) { inputQueue_.push_back(frame); }
+
+void HeadlessBackend::QueueInput(const std::vector<InputFrame>& frames) {
+  for (const auto& frame : frames) inputQueue_.push_back(frame);
+}
+
+void HeadlessBackend::PressKey(int key) {
+  if (!ValidKey(key)) return;
+  keyHeld_[key] = true;
+  ++keyHits_[key];
+  keysReleasedAtPresent_.erase(key);
+}
+
+void HeadlessBackend::TapKey(int key) {
+  if (!ValidKey(key)) return;
+  PressKey(key);
+  keysReleasedAtPresent_.insert(key);
+}
+
+void HeadlessBackend::ReleaseKey(int key) { SetKeyHeld(key, false); }
+
+void HeadlessBackend::SetKeyHeld(int key, bool held) {
+  if (!ValidKey(key)) return;
+  keyHeld_[key] = held;
+  keysReleasedAtPresent_.erase(key);
+}
+
+void HeadlessBackend::MoveMouse(int x, int y) {
+  mouseX_ = x;
+  mouseY_ = y;
+}
+
+void HeadlessBackend::Click(int button) {
+  if (!ValidButton(button)) return;
+  buttonHeld_[button] = true;
+  ++buttonHits_[button];
+  buttonsReleasedAtPresent_.insert(button);
+}
+
+void HeadlessBackend::SetButtonHeld(int button, bool held) {
+  if (!ValidButton(button)) return;
+  buttonHeld_[button] = held;
+  buttonsReleasedAtPresent_.erase(button);
+}
+
+void HeadlessBackend::FinishAllSounds() {
+  for (auto& channel : channels_) channel.active = false;
+}
+
+std::string HeadlessBackend::SoundPath(SoundHandle sound) const {
+  const auto it = sounds_.find(sound);
+  return it == sounds_.end() ? std::string() : it->second.path;
+}
+
+void HeadlessBackend::AddVirtualImage(const std::string& path, int width, int height) {
+  virtualImages_[path] = {width, height};
+}
+
+void HeadlessBackend::AddVirtualSound(const std::string& path, int lengthMs) {
+  virtualSounds_[path] = lengthMs;
+}
+
+std::vector<DrawCall> HeadlessBackend::LastFrameCalls() const { return lastFrame_; }
+
+std::string HeadlessBackend::ImagePath(ImageHandle image) const {
+  const Image* found = FindImage(image);
+  return found ? found->path : std::string();
+}
+
+const PixelImage* HeadlessBackend::ImagePixels(ImageHandle image, int frame) const {
+  const Image* found = FindImage(image);
+  if (!found || frame < 0 || frame >= static_cast<int>(found->frames.size())) return nullptr;
+  return &found->frames[frame];
+}
+
+int HeadlessBackend::ImageFlags(ImageHandle image) const {
+  const Image* found = FindImage(image);
+  return found ? found->flags : 0;
+}
+
+int HeadlessBackend::LiveImageCount() const { return static_cast<int>(images_.size()); }
+
+int HeadlessBackend::FontRasterisedGlyphs() const {
+  const auto it = fonts_.find(currentFont_);
+  return it == fonts_.end() ? 0 : it->second->RasterisedCount();
+}
+
+// --- graphics ----------------------------------------------------------------
+
+bool HeadlessBackend::OpenGraphics(int width, int height, int depth, int hertz) {
+  if (width <= 0 || height <= 0) return false;
+  graphicsOpen_ = true;
+  width_ = width;
+  height_ = height;
+  depth_ = depth;
+  hertz_ = hertz > 0 ? hertz : 60;
+  ++openCount_;
+  windowHandle_ = 0x1000 + static_cast<std::uint64_t>(openCount_);
+  lastPacedFlip_ = -1.0;
+  return true;
+}
+
+void HeadlessBackend::CloseGraphics() {
+  graphicsOpen_ = false;
+  currentFrame_.clear();
+}
+
+void HeadlessBackend::EnableMinimizeBox(std::uint64_t) {}
+
+ImageHandle HeadlessBackend::AddImage(Image image) {
+  const ImageHandle handle = nextImage_++;
+  images_.emplace(handle, std::move(image));
+  return handle;
+}
+
+const HeadlessBackend::Image* HeadlessBackend::FindImage(ImageHandle image) const {
+  const auto it = images_.find(image);
+  return it == images_.end() ? nullptr : &it->second;
+}
+
+ImageHandle HeadlessBackend::LoadImage(const std::string& path, int flags) {
+  return LoadAnimImage(path, 0, 0, 0, 1, flags);
+}
+
+ImageHandle HeadlessBackend::LoadAnimImage(const std::string& path, int cellWidth, int cellHeight,
+                                           int firstCell, int cellCount, int flags) {
+  const bool single = cellWidth == 0 && cellHeight == 0;
+  const int effective = flags == kImageDefaultFlags ? (kImageMasked | kImageFiltered) : flags;
+  Image image;
+  image.path = path;
+  image.flags = effective;
+  if (const auto it = virtualImages_.find(path); it != virtualImages_.end()) {
+    image.width = single ? it->second.first : cellWidth;
+    image.height = single ? it->second.second : cellHeight;
+    const int cells =
+        single ? 1
+               : (it->second.first / std::max(cellWidth, 1)) * (it->second.second / std::max(cellHeight, 1));
+    if (!single && (cellWidth <= 0 || cellHeight <= 0 || firstCell < 0 || cellCount <= 0 ||
+                    firstCell + cellCount > cells))
+      return 0;
+    image.frames.resize(single ? 1 : cellCount);
+    for (auto& frame : image.frames) {
+      frame.width = image.width;
+      frame.height = image.height;
+    }
+    return AddImage(std::move(image));
+  }
+  auto pixels = DecodePngFile(path);
+  if (!pixels) return 0;
+  if (effective & kImageMasked) ApplyMaskColor(*pixels, mask_.r, mask_.g, mask_.b);
+  if (single) {
+    image.width = pixels->width;
+    image.height = pixels->height;
+    image.frames.push_back(std::move(*pixels));
+  } else {
+    image.frames = CutCells(*pixels, cellWidth, cellHeight, firstCell, cellCount);
+    if (image.frames.empty()) return 0;
+    image.width = cellWidth;
+    image.height = cellHeight;
+  }
+  return AddImage(std::move(image));
+}
+
+ImageHandle HeadlessBackend::GrabLastFrame(int, int, int width, int height, int flags) {
+  if (framesPresented_ == 0 || width <= 0 || height <= 0) return 0;
+  Image image;
+  image.path = "<last frame>";
+  image.flags = flags == kImageDefaultFlags ? (kImageMasked | kImageFiltered) : flags;
+  image.width = width;
+  image.height = height;
+  image.frames.resize(1);
+  image.frames[0].width = width;
+  image.frames[0].height = height;
+  return AddImage(std::move(image));
+}
+
+void HeadlessBackend::FreeImage(ImageHandle image) { images_.erase(image); }
+
+int HeadlessBackend::ImageWidth(ImageHandle image) const {
+  const Image* found = FindImage(image);
+  return found ? found->width : 0;
+}
+
+int HeadlessBackend::ImageHeight(ImageHandle image) const {
+  const Image* found = FindImage(image);
+  return found ? found->height : 0;
+}
+
+int HeadlessBackend::ImageFrames(ImageHandle image) const {
+  const Image* found = FindImage(image);
+  return found ? static_cast<int>(found->frames.size()) : 0;
+}
+
+DrawCall HeadlessBackend::StateCall(DrawCall::Kind kind) const {
+  DrawCall call;
+  call.kind = kind;
+  call.color = color_;
+  call.alpha = alpha_;
+  call.rotation = rotation_;
+  call.scaleX = scaleX_;
+  call.scaleY = scaleY_;
+  call.blend = blend_;
+  return call;
+}
+
+void HeadlessBackend::Record(DrawCall call) {
+  currentFrame_.push_back(call);
+  drawLog_.push_back(std::move(call));
+}
+
+void HeadlessBackend::Cls() {
+  DrawCall call = StateCall(DrawCall::Kind::Cls);
+  call.color = clearColor_;
+  call.width = static_cast<float>(width_);
+  call.height = static_cast<float>(height_);
+  Record(std::move(call));
+}
+
+void HeadlessBackend::DrawImage(ImageHandle image, float x, float y, int frame) {
+  const Image* found = FindImage(image);
+  if (!found) return;
+  DrawCall call = StateCall(DrawCall::Kind::Image);
+  call.image = image;
+  call.imagePath = found->path;
+  call.frame = frame;
+  call.x = x;
+  call.y = y;
+  call.width = static_cast<float>(found->width);
+  call.height = static_cast<float>(found->height);
+  Record(std::move(call));
+}
+
+void HeadlessBackend::DrawRect(float x, float y, float width, float height) {
+  DrawCall call = StateCall(DrawCall::Kind::Rect);
+  call.x = x;
+  call.y = y;
+  call.width = width;
+  call.height = height;
+  Record(std::move(call));
+}
+
+void HeadlessBackend::DrawLine(float x1, float y1, float x2, float y2) {
+  DrawCall call = StateCall(DrawCall::Kind::Line);
+  call.x = x1;
+  call.y = y1;
+  call.width = x2 - x1;
+  call.height = y2 - y1;
+  Record(std::move(call));
+}
+
+void HeadlessBackend::DrawText(const std::string& text, float x, float y) {
+  DrawCall call = StateCall(DrawCall::Kind::Text);
+  call.text = text;
+  call.x = x;
+  call.y = y;
+  // Render the glyphs as the SDL backend would, so the glyph cache is used
+  // the same way by both backends.
+  if (const auto it = fonts_.find(currentFont_); it != fonts_.end()) {
+    for (const char c : text) it->second->Glyph(static_cast<unsigned char>(c));
+  }
+  call.width = static_cast<float>(TextWidth(text));
+  call.height = static_cast<float>(TextHeight(text));
+  Record(std::move(call));
+}
+
+void HeadlessBackend::Flip(int sync) {
+  DrawCall call = StateCall(DrawCall::Kind::Flip);
+  call.sync = sync;
+  Record(std::move(call));
+  lastFrame_ = std::move(currentFrame_);
+  currentFrame_.clear();
+  ++framesPresented_;
+
+  if (sync == kFlipPaced) {
+    const double period = 1000.0 / hertz_;
+    if (lastPacedFlip_ >= 0.0 && clock_ < lastPacedFlip_ + period) {
+      lastPacedFlip_ += period;
+      clock_ = static_cast<int>(std::ceil(lastPacedFlip_));
+    } else {
+      lastPacedFlip_ = clock_;
+    }
+  } else if (sync != kFlipNoSync) {
+    clock_ += vsyncCost_;
+  }
+
+  EndOfFrameInput();
+  if (!inputQueue_.empty()) {
+    ApplyInput(inputQueue_.front());
+    inputQueue_.pop_front();
+  }
+  if (onFlip) onFlip(*this, framesPresented_);
+}
+
+// --- text --------------------------------------------------------------------
+
+FontHandle HeadlessBackend::LoadFont(const std::string& path, int pixelSize, bool smooth) {
+  auto font = GlyphFont::Load(path, pixelSize, smooth);
+  if (!font) return 0;
+  const FontHandle handle = nextFont_++;
+  fonts_.emplace(handle, std::move(font));
+  return handle;
+}
+
+int HeadlessBackend::TextWidth(const std::string& text) {
+  const auto it = fonts_.find(currentFont_);
+  return it == fonts_.end() ? FallbackTextWidth(text) : it->second->TextWidth(text);
+}
+
+int HeadlessBackend::TextHeight(const std::string& text) {
+  const auto it = fonts_.find(currentFont_);
+  return it == fonts_.end() ? FallbackTextHeight() : it->second->TextHeight(text);
+}
+
+// --- input -------------------------------------------------------------------
+
+void HeadlessBackend::EndOfFrameInput() {
+  // Keys and buttons that were only tapped during the frame that was just
+  // shown are up again from now on.
+  for (const int key : keysReleasedAtPresent_) keyHeld_[key] = false;
+  keysReleasedAtPresent_.clear();
+  for (const int button : buttonsReleasedAtPresent_) buttonHeld_[button] = false;
+  buttonsReleasedAtPresent_.clear();
+}
+
+void HeadlessBackend::ApplyInput(const InputFrame& frame) {
+  keyHeld_.fill(false);
+  for (const int key : frame.keysHeld)
+    if (ValidKey(key)) keyHeld_[key] = true;
+  for (const int key : frame.keysHit) {
+    if (!ValidKey(key)) continue;
+    ++keyHits_[key];
+    if (!keyHeld_[key]) {
+      keyHeld_[key] = true;
+      keysReleasedAtPresent_.insert(key);
+    }
+  }
+  buttonHeld_.fill(false);
+  for (const int button : frame.buttonsHeld)
+    if (ValidButton(button)) buttonHeld_[button] = true;
+  for (const int button : frame.clicks) {
+    if (!ValidButton(button)) continue;
+    ++buttonHits_[button];
+    if (!buttonHeld_[button]) {
+      buttonHeld_[button] = true;
+      buttonsReleasedAtPresent_.insert(button);
+    }
+  }
+  if (frame.mouseX) mouseX_ = *frame.mouseX;
+  if (frame.mouseY) mouseY_ = *frame.mouseY;
+  if (frame.closeRequest) closeRequested_ = true;
+  if (frame.suspended) suspended_ = *frame.suspended;
+}
+
+void HeadlessBackend::PollSystem() {}
+
+bool HeadlessBackend::KeyDown(int key) { return ValidKey(key) && keyHeld_[key]; }
+
+int HeadlessBackend::KeyHit(int key) {
+  if (!ValidKey(key)) return 0;
+  const int hits = keyHits_[key];
+  keyHits_[key] = 0;
+  return hits;
+}
+
+void HeadlessBackend::FlushKeys() { keyHits_.fill(0); }
+
+bool HeadlessBackend::MouseDown(int button) { return ValidButton(button) && buttonHeld_[button]; }
+
+int HeadlessBackend::MouseHit(int button) {
+  if (!ValidButton(button)) return 0;
+  const int hits = buttonHits_[button];
+  buttonHits_[button] = 0;
+  return hits;
+}
+
+void HeadlessBackend::FlushMouse() { buttonHits_.fill(0); }
+
+bool HeadlessBackend::AppTerminate() {
+  const bool requested = closeRequested_;
+  closeRequested_ = false;
+  return requested;
+}
+
+// --- audio -------------------------------------------------------------------
+
+bool HeadlessBackend::OpenAudio() {
+  if (audioOpen_) return true;
+  audioOpen_ = audioAvailable_;
+  return audioOpen_;
+}
+
+SoundHandle HeadlessBackend::LoadSound(const std::string& path, int flags) {
+  Sound sound;
+  sound.path = path;
+  sound.flags = flags;
+  if (const auto it = virtualSounds_.find(path); it != virtualSounds_.end()) {
+    sound.lengthMs = it->second;
+  } else {
+    const int length = WaveLengthMs(path);
+    if (length < 0) return 0;
+    sound.lengthMs = length > 0 ? length : defaultSoundLength_;
+  }
+  const SoundHandle handle = nextSound_++;
+  sounds_.emplace(handle, std::move(sound));
+  return handle;
+}
+
+void HeadlessBackend::UpdateChannels() {
+  const int elapsed = clock_ - audioClock_;
+  audioClock_ = clock_;
+  if (elapsed <= 0) return;
+  for (auto& channel : channels_) {
+    if (!channel.active || channel.paused) continue;
+    const auto sound = sounds_.find(channel.sound);
+    if (sound != sounds_.end() && (sound->second.flags & 1)) continue;  // looping
+    channel.remainingMs -= elapsed;
+    if (channel.remainingMs <= 0) channel.active = false;
+  }
+}
+
+ChannelHandle HeadlessBackend::AllocChannel() {
+  channels_.emplace_back();
+  return static_cast<ChannelHandle>(channels_.size());
+}
+
+void HeadlessBackend::PlaySound(SoundHandle sound, ChannelHandle channel) {
+  UpdateChannels();
+  const auto found = sounds_.find(sound);
+  if (found == sounds_.end()) return;
+  if (channel <= 0 || channel > static_cast<int>(channels_.size())) channel = AllocChannel();
+  soundsStarted_.emplace_back(channel, sound);
+  if (!audioOpen_) return;  // no output: silent
+  Channel& target = channels_[channel - 1];
+  target.sound = sound;
+  target.paused = false;
+  target.active = true;
+  target.remainingMs = found->second.lengthMs;
+}
+
+ChannelHandle HeadlessBackend::CueSound(SoundHandle sound, ChannelHandle channel) {
+  UpdateChannels();
+  const auto found = sounds_.find(sound);
+  if (found == sounds_.end()) return channel;
+  if (channel <= 0 || channel > static_cast<int>(channels_.size())) channel = AllocChannel();
+  if (!audioOpen_) return channel;
+  Channel& target = channels_[channel - 1];
+  target.sound = sound;
+  target.paused = true;
+  target.active = true;
+  target.remainingMs = found->second.lengthMs;
+  return channel;
+}
+
+bool HeadlessBackend::ChannelPlaying(ChannelHandle channel) {
+  UpdateChannels();
+  if (channel <= 0 || channel > static_cast<int>(channels_.size())) return false;
+  const Channel& c = channels_[channel - 1];
+  return c.active && !c.paused;
+}
+
+void HeadlessBackend::PauseChannel(ChannelHandle channel) {
+  UpdateChannels();
+  if (channel <= 0 || channel > static_cast<int>(channels_.size())) return;
+  channels_[channel - 1].paused = true;
+}
+
+void HeadlessBackend::ResumeChannel(ChannelHandle channel) {
+  UpdateChannels();
+  if (channel <= 0 || channel > static_cast<int>(channels_.size())) return;
+  channels_[channel - 1].paused = false;
+}
+
+void HeadlessBackend::StopChannel(ChannelHandle channel) {
+  if (channel <= 0 || channel > static_cast<int>(channels_.size())) return;
+  channels_[channel - 1].active = false;
+}
+
+// --- system ------------------------------------------------------------------
+
+void HeadlessBackend::Delay(int milliseconds) {
+  if (milliseconds <= 0) return;
+  clock_ += milliseconds;
+  totalDelayed_ += milliseconds;
+}
+
+void HeadlessBackend::WriteDebugLine(const std::string& text) {
+  if (recordDebugAlways_ || DebugLogEnabled()) debugLines_.push_back(text);
+}

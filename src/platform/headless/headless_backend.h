@@ -1,0 +1,298 @@
+// The headless backend: no window, no sound card. It records every draw call
+// in order, takes its input from a script, frame by frame, and runs on a
+// virtual clock in which sleeping costs no real time, so start-up logos,
+// fades and waits run instantly. Images are real PNG files (their sizes and
+// pixels are read), text is measured with the real font when one is loaded.
+// The tool and the tests run the game on it.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/common/glyph_font.h"
+#include "platform/common/pixel_image.h"
+#include "platform/platform.h"
+
+// One recorded call, with the drawing state it was made in.
+struct DrawCall {
+  enum class Kind { Cls, Image, Rect, Line, Text, Flip };
+  Kind kind = Kind::Cls;
+  ImageHandle image = 0;
+  int frame = 0;
+  float x = 0, y = 0;           // image/text position, rect corner, line start
+  float width = 0, height = 0;  // rect size; line end as (x + width, y + height)
+  std::string text;
+  std::string imagePath;  // the file the image was loaded from, for readable asserts
+  Rgb color;
+  float alpha = 1.0f;
+  float rotation = 0.0f;
+  float scaleX = 1.0f, scaleY = 1.0f;
+  BlendMode blend = BlendMode::Alpha;
+  int sync = 0;  // Flip only
+};
+
+// Input of one frame. It takes effect when a frame is presented (as a real
+// window's events arrive while presenting) or when PollSystem runs.
+struct InputFrame {
+  std::set<int> keysHeld;    // virtual-key codes held during the frame
+  std::vector<int> keysHit;  // presses during the frame (also held for that frame)
+  std::optional<int> mouseX, mouseY;
+  std::set<int> buttonsHeld;  // 1 left, 2 right, 3 middle
+  std::vector<int> clicks;    // clicks during the frame
+  bool closeRequest = false;
+  std::optional<bool> suspended;  // unchanged when not given
+};
+
+class HeadlessBackend : public PlatformBackend {
+ public:
+  HeadlessBackend();
+  ~HeadlessBackend() override;
+
+  // --- test and tool controls ---
+  // Input frames applied one per presented frame, in order; when the queue is
+  // empty the input stays as the last frame left it (held keys stay held).
+  void QueueInput(const InputFrame& frame);
+  void QueueInput(const std::vector<InputFrame>& frames);
+  std::size_t PendingInputFrames() const { return inputQueue_.size(); }
+  // Called after each presented frame with the number of frames presented so
+  // far (1 for the first), after that frame's queued input is applied. Lets a
+  // test act at a given frame (press a key, lose focus, close the window).
+  std::function<void(HeadlessBackend&, int)> onFlip;
+
+  // Immediate input, as if it happened just now.
+  void PressKey(int key);  // one hit, held until ReleaseKey
+  void TapKey(int key);    // one hit, held only until the next present
+  void ReleaseKey(int key);
+  void SetKeyHeld(int key, bool held);
+  void MoveMouse(int x, int y);
+  void Click(int button);  // one click, held only until the next present
+  void SetButtonHeld(int button, bool held);
+  void RequestClose() { closeRequested_ = true; }
+  void SetSuspended(bool suspended) { suspended_ = suspended; }
+
+  // Virtual clock: Delay and paced presents advance it; nothing else does
+  // unless a frame cost is set for vertically synchronised presents.
+  int Now() const { return clock_; }
+  void AdvanceClock(int milliseconds) { clock_ += milliseconds; }
+  void SetVSyncFrameCost(int milliseconds) { vsyncCost_ = milliseconds; }
+  long long TotalDelayed() const { return totalDelayed_; }
+
+  // Audio: whether OpenAudio succeeds, and how long a sound plays when its
+  // length cannot be read from the file.
+  void SetAudioAvailable(bool available) { audioAvailable_ = available; }
+  void SetDefaultSoundLength(int milliseconds) { defaultSoundLength_ = milliseconds; }
+  // Ends every playing sound now.
+  void FinishAllSounds();
+  // Every PlaySound call, in order: the channel and the sound.
+  const std::vector<std::pair<ChannelHandle, SoundHandle>>& SoundsStarted() const { return soundsStarted_; }
+  std::string SoundPath(SoundHandle sound) const;
+
+  // Images and sounds that exist without a file (tests without Media/).
+  void AddVirtualImage(const std::string& path, int width, int height);
+  void AddVirtualSound(const std::string& path, int lengthMs);
+
+  // What the game did.
+  const std::vector<DrawCall>& DrawLog() const { return drawLog_; }
+  void ClearDrawLog() { drawLog_.clear(); }
+  // The calls of the last presented frame, from after the previous present up
+  // to and including the Flip.
+  std::vector<DrawCall> LastFrameCalls() const;
+  int FramesPresented() const { return framesPresented_; }
+  const std::vector<std::string>& Notices() const { return notices_; }
+  const std::vector<std::string>& DebugLines() const { return debugLines_; }
+  const std::vector<std::string>& StdoutLines() const { return stdoutLines_; }
+  // Whether the debug log records lines even when it is switched off (it does
+  // by default, so tests can read every message).
+  void SetRecordDebugAlways(bool on) { recordDebugAlways_ = on; }
+  std::string WindowTitle() const { return title_; }
+  bool PointerVisible() const { return pointerVisible_; }
+  int GraphicsDepth() const { return depth_; }
+  int GraphicsHertz() const { return hertz_; }
+  int OpenGraphicsCount() const { return openCount_; }
+  std::string ImagePath(ImageHandle image) const;
+  const PixelImage* ImagePixels(ImageHandle image, int frame) const;
+  int ImageFlags(ImageHandle image) const;
+  int LiveImageCount() const;
+  int FontRasterisedGlyphs() const;
+
+  // --- PlatformBackend ---
+  bool OpenGraphics(int width, int height, int depth, int hertz) override;
+  void CloseGraphics() override;
+  bool GraphicsOpen() const override { return graphicsOpen_; }
+  int GraphicsWidth() const override { return width_; }
+  int GraphicsHeight() const override { return height_; }
+  void SetWindowTitle(const std::string& title) override { title_ = title; }
+  std::uint64_t ActiveWindowHandle() override { return graphicsOpen_ ? windowHandle_ : 0; }
+  void EnableMinimizeBox(std::uint64_t window) override;
+  void ShowPointer(bool visible) override { pointerVisible_ = visible; }
+
+  void SetMaskColor(int r, int g, int b) override { mask_ = {r, g, b}; }
+  void SetAutoMidHandle(bool on) override { autoMidHandle_ = on; }
+  ImageHandle LoadImage(const std::string& path, int flags) override;
+  ImageHandle LoadAnimImage(const std::string& path, int cellWidth, int cellHeight, int firstCell,
+                            int cellCount, int flags) override;
+  ImageHandle GrabLastFrame(int x, int y, int width, int height, int flags) override;
+  void FreeImage(ImageHandle image) override;
+  int ImageWidth(ImageHandle image) const override;
+  int ImageHeight(ImageHandle image) const override;
+  int ImageFrames(ImageHandle image) const override;
+
+  void Cls() override;
+  void DrawImage(ImageHandle image, float x, float y, int frame) override;
+  void DrawRect(float x, float y, float width, float height) override;
+  void DrawLine(float x1, float y1, float x2, float y2) override;
+  void DrawText(const std::string& text, float x, float y) override;
+  void Flip(int sync) override;
+
+  void SetColor(int r, int g, int b) override { color_ = {r, g, b}; }
+  Rgb GetColor() const override { return color_; }
+  void SetAlpha(float alpha) override { alpha_ = alpha; }
+  float GetAlpha() const override { return alpha_; }
+  void SetRotation(float degrees) override { rotation_ = degrees; }
+  float GetRotation() const override { return rotation_; }
+  void SetScale(float sx, float sy) override {
+    scaleX_ = sx;
+    scaleY_ = sy;
+  }
+  void GetScale(float& sx, float& sy) const override {
+    sx = scaleX_;
+    sy = scaleY_;
+  }
+  void SetBlend(BlendMode mode) override { blend_ = mode; }
+  BlendMode GetBlend() const override { return blend_; }
+  void SetClearColor(int r, int g, int b) override { clearColor_ = {r, g, b}; }
+  Rgb ClearColor() const { return clearColor_; }
+
+  FontHandle LoadFont(const std::string& path, int pixelSize, bool smooth) override;
+  void SetFont(FontHandle font) override { currentFont_ = font; }
+  FontHandle GetFont() const override { return currentFont_; }
+  int TextWidth(const std::string& text) override;
+  int TextHeight(const std::string& text) override;
+
+  void PollSystem() override;
+  bool KeyDown(int key) override;
+  int KeyHit(int key) override;
+  void FlushKeys() override;
+  bool MouseDown(int button) override;
+  int MouseHit(int button) override;
+  void FlushMouse() override;
+  int MouseX() override { return mouseX_; }
+  int MouseY() override { return mouseY_; }
+  bool AppTerminate() override;
+  bool AppSuspended() override { return suspended_; }
+
+  bool OpenAudio() override;
+  bool AudioOpen() const override { return audioOpen_; }
+  SoundHandle LoadSound(const std::string& path, int flags) override;
+  ChannelHandle AllocChannel() override;
+  void PlaySound(SoundHandle sound, ChannelHandle channel) override;
+  ChannelHandle CueSound(SoundHandle sound, ChannelHandle channel) override;
+  bool ChannelPlaying(ChannelHandle channel) override;
+  void PauseChannel(ChannelHandle channel) override;
+  void ResumeChannel(ChannelHandle channel) override;
+  void StopChannel(ChannelHandle channel) override;
+
+  int Millisecs() override { return clock_; }
+  void Delay(int milliseconds) override;
+  void Notify(const std::string& text) override { notices_.push_back(text); }
+  void WriteDebugLine(const std::string& text) override;
+  void WriteStdout(const std::string& line) override { stdoutLines_.push_back(line); }
+
+ private:
+  struct Image {
+    std::string path;
+    int flags = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<PixelImage> frames;  // empty for virtual images
+  };
+  struct Sound {
+    std::string path;
+    int flags = 0;
+    int lengthMs = 0;
+  };
+  struct Channel {
+    SoundHandle sound = 0;
+    bool paused = false;
+    bool active = false;  // a sound is on it (playing or paused)
+    int remainingMs = 0;  // play time left; counts down only while not paused
+  };
+
+  DrawCall StateCall(DrawCall::Kind kind) const;
+  void Record(DrawCall call);
+  void ApplyInput(const InputFrame& frame);
+  void EndOfFrameInput();
+  void UpdateChannels();
+  ImageHandle AddImage(Image image);
+  const Image* FindImage(ImageHandle image) const;
+
+  // graphics
+  bool graphicsOpen_ = false;
+  int width_ = 0, height_ = 0, depth_ = 0, hertz_ = 60;
+  int openCount_ = 0;
+  std::uint64_t windowHandle_ = 0;
+  std::string title_;
+  bool pointerVisible_ = true;
+  Rgb mask_{0, 0, 0};
+  bool autoMidHandle_ = false;
+  std::map<ImageHandle, Image> images_;
+  ImageHandle nextImage_ = 1;
+  std::map<std::string, std::pair<int, int>> virtualImages_;
+  std::vector<DrawCall> drawLog_;
+  std::vector<DrawCall> currentFrame_;  // draws since the last present
+  std::vector<DrawCall> lastFrame_;     // draws of the last presented frame
+  int framesPresented_ = 0;
+  double lastPacedFlip_ = -1.0;
+
+  // drawing state
+  Rgb color_;
+  float alpha_ = 1.0f;
+  float rotation_ = 0.0f;
+  float scaleX_ = 1.0f, scaleY_ = 1.0f;
+  BlendMode blend_ = BlendMode::Solid;
+  Rgb clearColor_{0, 0, 0};
+
+  // text
+  std::map<FontHandle, std::unique_ptr<GlyphFont>> fonts_;
+  FontHandle nextFont_ = 1;
+  FontHandle currentFont_ = 0;
+
+  // input
+  std::deque<InputFrame> inputQueue_;
+  std::array<bool, vk::KeyCount> keyHeld_{};
+  std::array<int, vk::KeyCount> keyHits_{};
+  std::set<int> keysReleasedAtPresent_;
+  std::array<bool, 4> buttonHeld_{};
+  std::array<int, 4> buttonHits_{};
+  std::set<int> buttonsReleasedAtPresent_;
+  int mouseX_ = 0, mouseY_ = 0;
+  bool closeRequested_ = false;
+  bool suspended_ = false;
+
+  // audio
+  bool audioAvailable_ = true;
+  bool audioOpen_ = false;
+  int defaultSoundLength_ = 200;
+  std::map<SoundHandle, Sound> sounds_;
+  SoundHandle nextSound_ = 1;
+  std::map<std::string, int> virtualSounds_;
+  std::vector<Channel> channels_;  // handle = index + 1
+  int audioClock_ = 0;             // clock at the last channel update
+  std::vector<std::pair<ChannelHandle, SoundHandle>> soundsStarted_;
+
+  // system
+  int clock_ = 0;
+  int vsyncCost_ = 0;
+  long long totalDelayed_ = 0;
+  std::vector<std::string> notices_;
+  std::vector<std::string> debugLines_;
+  std::vector<std::string> stdoutLines_;
+  bool recordDebugAlways_ = true;
+};

@@ -1,0 +1,59 @@
+#include "tool/commands.h"
+
+#include <iostream>
+#include <memory>
+
+#include "platform/headless/headless_backend.h"
+
+// Declarations of the commands, one per source file.
+
+const std::vector<ToolCommand>& ToolCommands() {
+  static const std::vector<ToolCommand> commands = {
+      // {"replay", "<level> <moves>", "play a level headless with recorded moves", RunReplayCommand},
+  };
+  return commands;
+}
+
+namespace {
+
+void PrintHelp(std::ostream& out) {
+  out << "glenrow " << GLENROW_VERSION << ": level and replay tool for Tibbit Glenrow 2\n\n"
+      << "usage: glenrow <command> [arguments]\n"
+      << "       glenrow --help | --version\n\n";
+  if (ToolCommands().empty()) {
+    out << "no commands yet\n";
+    return;
+  }
+  out << "commands:\n";
+  for (const auto& command : ToolCommands()) {
+    out << "  " << command.name << " " << command.usage << "\n      " << command.summary << "\n";
+  }
+}
+
+}  // namespace
+
+int RunTool(const std::vector<std::string>& args) {
+  if (args.empty()) {
+    PrintHelp(std::cerr);
+    return 2;
+  }
+  const std::string& first = args.front();
+  if (first == "--help" || first == "-h" || first == "help") {
+    PrintHelp(std::cout);
+    return 0;
+  }
+  if (first == "--version") {
+    std::cout << "glenrow " << GLENROW_VERSION << "\n";
+    return 0;
+  }
+  for (const auto& command : ToolCommands()) {
+    if (first != command.name) continue;
+    // Every command runs the game's code on a fresh headless backend.
+    auto previous = SetPlatformBackend(std::make_unique<HeadlessBackend>());
+    const int code = command.run(std::vector<std::string>(args.begin() + 1, args.end()));
+    SetPlatformBackend(std::move(previous));
+    return code;
+  }
+  std::cerr << "glenrow: unknown command '" << first << "' (try glenrow --help)\n";
+  return 2;
+}

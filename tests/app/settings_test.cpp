@@ -1,0 +1,178 @@
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <string>
+#include <vector>
+
+#include "support/headless_fixture.h"
+
+namespace {
+
+class SettingsTest : public HeadlessFixture {
+ protected:
+  std::string Ini(const std::string& content) {
+    const std::string path = dir_.File("Settings.ini");
+    WriteWholeFile(path, content);
+    return path;
+  }
+  TempDir dir_;
+};
+
+struct ReadCase {
+  const char* name;
+  std::string content;
+  const char* key;
+  int asInt;
+  const char* asString;
+};
+
+TEST_F(SettingsTest, ReadsValuesAsTheFileFormatDefines) {
+  const std::vector<ReadCase> cases = {
+      {"plain", "GRAPHICSWIDTH=1024\r\n", "GRAPHICSWIDTH", 1024, "1024"},
+      {"no final line end", "A=1\r\nSOUNDS=1", "SOUNDS", 1, "1"},
+      {"LF only", "A=1\nSOUNDS=7\nB=2\n", "SOUNDS", 7, "7"},
+      {"CR anywhere is dropped", "SOU\rNDS=1\r2\r\n", "SOUNDS", 12, "12"},
+      {"NUL ends a line", std::string("X=1\0SOUNDS=3\n", 13), "SOUNDS", 3, "3"},
+      {"first of duplicates", "SOUNDS=1\r\nSOUNDS=0\r\n", "SOUNDS", 1, "1"},
+      {"every key= removed", "SOUNDS=SOUNDS=1\r\n", "SOUNDS", 1, "1"},
+      {"unit after number", "GRAPHICSWIDTH=1024px\r\n", "GRAPHICSWIDTH", 1024, "1024px"},
+      {"not a number", "GRAPHICSWIDTH=abc\r\n", "GRAPHICSWIDTH", 0, "abc"},
+      {"hexadecimal", "GRAPHICSWIDTH=$400\r\n", "GRAPHICSWIDTH", 1024, "$400"},
+      {"binary", "X=%101\r\n", "X", 5, "%101"},
+      {"sign and blanks", "X=  -42\r\n", "X", -42, "  -42"},
+      {"space before = is another key", "SOUNDS =1\r\n", "SOUNDS", 0, ""},
+      {"space before key is another line", " SOUNDS=1\r\n", "SOUNDS", 0, ""},
+      {"case-sensitive key", "sounds=1\r\n", "SOUNDS", 0, ""},
+      {"shorter key never matches longer", "Level10=55\r\n", "Level1", 0, ""},
+      {"longer key found past shorter", "Level1=5\r\nLevel10=55\r\n", "Level10", 55, "55"},
+      {"empty value", "StartText=\r\n", "StartText", 0, ""},
+      {"line shorter than pattern", "SOUND\r\n", "SOUNDS", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Ini(c.content);
+    EXPECT_EQ(ReadSettingInt(path, c.key), c.asInt);
+    EXPECT_EQ(ReadSettingString(path, c.key), c.asString);
+  }
+}
+
+TEST_F(SettingsTest, MissingFileReadsAsZeroWithTwoDebugLines) {
+  const std::string path = dir_.File("absent.ini");
+  EXPECT_EQ(ReadSettingInt(path, "SOUNDS"), 0);
+  ASSERT_EQ(backend().DebugLines().size(), 2u);
+  EXPECT_EQ(backend().DebugLines()[0], "Failed to open requested ini-file from: " + path);
+  EXPECT_EQ(backend().DebugLines()[1],
+            "Returning NULL value from 'ReadSettingInt'-function, while searching for: SOUNDS");
+  EXPECT_EQ(ReadSettingString(path, "MUSIC"), "");
+  EXPECT_EQ(backend().DebugLines().back(),
+            "Returning zero value from 'ReadSettingInt'-function, while searching for: MUSIC");
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+struct WriteCase {
+  const char* name;
+  const char* before;
+  const char* key;
+  const char* value;
+  const char* after;
+};
+
+TEST_F(SettingsTest, WritesEveryLineWithCrLf) {
+  const std::vector<WriteCase> cases = {
+      {"adds a missing key", "FULLSCREEN=0\r\n", "SOUNDS", "1", "FULLSCREEN=0\r\nSOUNDS=1\r\n"},
+      {"replaces in place", "A=1\r\nSOUNDS=0\r\nB=2\r\n", "SOUNDS", "1", "A=1\r\nSOUNDS=1\r\nB=2\r\n"},
+      {"replaces every duplicate", "SOUNDS=1\r\nX\r\nSOUNDS=0\r\n", "SOUNDS", "0",
+       "SOUNDS=0\r\nX\r\nSOUNDS=0\r\n"},
+      {"ends the last line", "A=1\r\nB=2", "A", "3", "A=3\r\nB=2\r\n"},
+      {"LF file becomes CR LF", "A=1\nB=2\n", "B", "5", "A=1\r\nB=5\r\n"},
+      {"other lines kept in order", "# comment\r\n\r\nSOUNDS=0\r\ntext line\r\n", "SOUNDS", "1",
+       "# comment\r\n\r\nSOUNDS=1\r\ntext line\r\n"},
+      {"prefix key untouched", "Level10=55\r\n", "Level1", "7", "Level10=55\r\nLevel1=7\r\n"},
+      {"longer key untouched", "Level1=5\r\nLevel10=55\r\n", "Level1", "4", "Level1=4\r\nLevel10=55\r\n"},
+      {"empty file", "", "SOUNDS", "1", "SOUNDS=1\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Ini(c.before);
+    EXPECT_EQ(WriteSetting(path, c.key, c.value), 0);
+    EXPECT_EQ(ReadWholeFile(path), c.after);
+  }
+}
+
+TEST_F(SettingsTest, WriteCreatesAMissingFileWithTheOneLine) {
+  const std::string path = dir_.File("Settings.ini");
+  WriteSetting(path, "SOUNDS", "1");
+  EXPECT_EQ(ReadWholeFile(path), "SOUNDS=1\r\n");
+  ASSERT_EQ(backend().DebugLines().size(), 1u);
+  EXPECT_EQ(backend().DebugLines()[0], "Failed to open file from: " + path);
+  // No temporary file is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
+}
+
+TEST_F(SettingsTest, WriteReportsAnAddedKey) {
+  const std::string path = Ini("A=1\r\n");
+  WriteSetting(path, "SOUNDS", "1");
+  ASSERT_EQ(backend().DebugLines().size(), 1u);
+  EXPECT_EQ(backend().DebugLines()[0], "Requested data wasnt founded, so its added: SOUNDS");
+}
+
+TEST_F(SettingsTest, FailedWriteKeepsTheOldFile) {
+  const std::string original = "GRAPHICSWIDTH=1024\r\nSOUNDS=1\r\n";
+  const std::string path = Ini(original);
+  // Cap the size of files this process may write, as a full disk would.
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit capped = old;
+  capped.rlim_cur = 16;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &capped), 0);
+  WriteSetting(path, "SOUNDS", std::string(200, '0'));
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+
+  ASSERT_FALSE(backend().DebugLines().empty());
+  EXPECT_EQ(backend().DebugLines().back(), "Failed to write file: " + path);
+  EXPECT_EQ(ReadWholeFile(path), original);
+  EXPECT_EQ(ReadSettingInt(path, "SOUNDS"), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
+}
+
+TEST_F(SettingsTest, WriteIntoAMissingFolderLosesNothingAndDoesNotThrow) {
+  const std::string path = dir_.File("no/such/folder/Settings.ini");
+  EXPECT_EQ(WriteSetting(path, "SOUNDS", "1"), 0);
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(SettingsTest, WriteKeepsTheFilesPermissions) {
+  const std::string path = Ini("A=1\r\n");
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::others_read);
+  WriteSetting(path, "A", "2");
+  EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::owner_write |
+                                                             std::filesystem::perms::others_read);
+}
+
+TEST_F(SettingsTest, CountRowsCountsLinesLikeTheReaders) {
+  EXPECT_EQ(CountRows(dir_.File("absent")), 0);
+  EXPECT_TRUE(backend().DebugLines().empty());
+  EXPECT_EQ(CountRows(Ini("")), 0);
+  EXPECT_EQ(CountRows(Ini("A=1\r\nB=2\r\n")), 2);
+  EXPECT_EQ(CountRows(Ini("A=1\nB=2")), 2);
+  EXPECT_EQ(CountRows(Ini("A\n\nB\n")), 3);
+  EXPECT_EQ(backend().DebugLines().back(), "Counting Rows");
+}
+
+TEST(SettingTextToIntTest, ConvertsLikeTheGame) {
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"0", 0},     {"12", 12},    {"+7", 7},         {"-3", -3},    {" \t9", 9}, {"$ff", 255},
+      {"$FF", 255}, {"%1010", 10}, {"-$10", -16},     {"12abc", 12}, {"", 0},     {"abc", 0},
+      {"$", 0},     {"%2", 0},     {"4294967297", 1}, {"- 5", 0},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(SettingTextToInt(text), value) << text;
+}
+
+}  // namespace
