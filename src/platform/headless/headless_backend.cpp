@@ -149,7 +149,8 @@ bool HeadlessBackend::OpenGraphics(int width, int height, int depth, int hertz) 
   hertz_ = hertz > 0 ? hertz : 60;
   ++openCount_;
   windowHandle_ = 0x1000 + static_cast<std::uint64_t>(openCount_);
-  lastPacedFlip_ = -1.0;
+  pacedBase_ = -1;
+  pacedCount_ = 0;
   return true;
 }
 
@@ -325,12 +326,15 @@ void HeadlessBackend::Flip(int sync) {
   ++framesPresented_;
 
   if (sync == kFlipPaced) {
-    const double period = 1000.0 / hertz_;
-    if (lastPacedFlip_ >= 0.0 && clock_ < lastPacedFlip_ + period) {
-      lastPacedFlip_ += period;
-      clock_ = static_cast<int>(std::ceil(lastPacedFlip_));
+    // Presents land on the ticks base + n * 1000 / hertz, in whole milliseconds.
+    const long long next =
+        pacedBase_ + (static_cast<long long>(pacedCount_ + 1) * 1000 + hertz_ - 1) / hertz_;
+    if (pacedBase_ >= 0 && clock_ < next) {
+      clock_ = static_cast<int>(next);
+      ++pacedCount_;
     } else {
-      lastPacedFlip_ = clock_;
+      pacedBase_ = clock_;
+      pacedCount_ = 0;
     }
   } else if (sync != kFlipNoSync) {
     clock_ += vsyncCost_;

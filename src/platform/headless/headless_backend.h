@@ -249,7 +249,8 @@ class HeadlessBackend : public PlatformBackend {
   std::vector<DrawCall> currentFrame_;  // draws since the last present
   std::vector<DrawCall> lastFrame_;     // draws of the last presented frame
   int framesPresented_ = 0;
-  double lastPacedFlip_ = -1.0;
+  int pacedBase_ = -1;  // clock of the first paced present of a run
+  int pacedCount_ = 0;
 
   // drawing state
   Rgb color_;
