@@ -1,0 +1,929 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+namespace {
+
+// Windows virtual-key code of an SDL key; 0 for keys the game cannot name.
+// Letters and digits follow the keyboard layout (as virtual keys do); the
+// rest go by position.
+int VirtualKey(const SDL_Keysym& key) {
+  const SDL_Keycode code = key.sym;
+  if (code >= SDLK_a && code <= SDLK_z) return 'A' + (code - SDLK_a);
+  if (code >= SDLK_0 && code <= SDLK_9) return '0' + (code - SDLK_0);
+  switch (key.scancode) {
+    case SDL_SCANCODE_BACKSPACE:
+      return 8;
+    case SDL_SCANCODE_TAB:
+      return 9;
+    case SDL_SCANCODE_RETURN:
+      return 13;
+    case SDL_SCANCODE_KP_ENTER:
+      return 13;
+    case SDL_SCANCODE_PAUSE:
+      return 19;
+    case SDL_SCANCODE_CAPSLOCK:
+      return 20;
+    case SDL_SCANCODE_ESCAPE:
+      return 27;
+    case SDL_SCANCODE_SPACE:
+      return 32;
+    case SDL_SCANCODE_PAGEUP:
+      return 33;
+    case SDL_SCANCODE_PAGEDOWN:
+      return 34;
+    case SDL_SCANCODE_END:
+      return 35;
+    case SDL_SCANCODE_HOME:
+      return 36;
+    case SDL_SCANCODE_LEFT:
+      return 37;
+    case SDL_SCANCODE_UP:
+      return 38;
+    case SDL_SCANCODE_RIGHT:
+      return 39;
+    case SDL_SCANCODE_DOWN:
+      return 40;
+    case SDL_SCANCODE_PRINTSCREEN:
+      return 44;
+    case SDL_SCANCODE_INSERT:
+      return 45;
+    case SDL_SCANCODE_DELETE:
+      return 46;
+    case SDL_SCANCODE_LGUI:
+      return 91;
+    case SDL_SCANCODE_RGUI:
+      return 92;
+    case SDL_SCANCODE_APPLICATION:
+      return 93;
+    case SDL_SCANCODE_KP_0:
+      return 96;
+    case SDL_SCANCODE_KP_1:
+      return 97;
+    case SDL_SCANCODE_KP_2:
+      return 98;
+    case SDL_SCANCODE_KP_3:
+      return 99;
+    case SDL_SCANCODE_KP_4:
+      return 100;
+    case SDL_SCANCODE_KP_5:
+      return 101;
+    case SDL_SCANCODE_KP_6:
+      return 102;
+    case SDL_SCANCODE_KP_7:
+      return 103;
+    case SDL_SCANCODE_KP_8:
+      return 104;
+    case SDL_SCANCODE_KP_9:
+      return 105;
+    case SDL_SCANCODE_KP_MULTIPLY:
+      return 106;
+    case SDL_SCANCODE_KP_PLUS:
+      return 107;
+    case SDL_SCANCODE_KP_MINUS:
+      return 109;
+    case SDL_SCANCODE_KP_PERIOD:
+      return 110;
+    case SDL_SCANCODE_KP_DIVIDE:
+      return 111;
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+      return 144;
+    case SDL_SCANCODE_SCROLLLOCK:
+      return 145;
+    case SDL_SCANCODE_LSHIFT:
+      return 160;
+    case SDL_SCANCODE_RSHIFT:
+      return 161;
+    case SDL_SCANCODE_LCTRL:
+      return 162;
+    case SDL_SCANCODE_RCTRL:
+      return 163;
+    case SDL_SCANCODE_LALT:
+      return 164;
+    case SDL_SCANCODE_RALT:
+      return 165;
+    case SDL_SCANCODE_SEMICOLON:
+      return 186;
+    case SDL_SCANCODE_EQUALS:
+      return 187;
+    case SDL_SCANCODE_COMMA:
+      return 188;
+    case SDL_SCANCODE_MINUS:
+      return 189;
+    case SDL_SCANCODE_PERIOD:
+      return 190;
+    case SDL_SCANCODE_SLASH:
+      return 191;
+    case SDL_SCANCODE_GRAVE:
+      return 192;
+    case SDL_SCANCODE_LEFTBRACKET:
+      return 219;
+    case SDL_SCANCODE_BACKSLASH:
+      return 220;
+    case SDL_SCANCODE_RIGHTBRACKET:
+      return 221;
+    case SDL_SCANCODE_APOSTROPHE:
+      return 222;
+    default:
+      break;
+  }
+  if (key.scancode >= SDL_SCANCODE_F1 && key.scancode <= SDL_SCANCODE_F12)
+    return 112 + (key.scancode - SDL_SCANCODE_F1);
+  return 0;
+}
+
+// The side-neutral code that Windows reports along with a left or right one.
+int SharedModifierKey(int key) {
+  switch (key) {
+    case 160:
+    case 161:
+      return 16;
+    case 162:
+    case 163:
+      return 17;
+    case 164:
+    case 165:
+      return 18;
+    default:
+      return 0;
+  }
+}
+
+int MouseButtonCode(Uint8 sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+      return 1;
+    case SDL_BUTTON_RIGHT:
+      return 2;
+    case SDL_BUTTON_MIDDLE:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+bool ValidKey(int key) { return key > 0 && key < vk::KeyCount; }
+bool ValidButton(int button) { return button >= 1 && button <= 3; }
+
+Uint8 ToByte(int value) { return static_cast<Uint8>(std::clamp(value, 0, 255)); }
+Uint8 AlphaByte(float alpha) {
+  return static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_BlendMode SdlBlend(BlendMode mode) {
+  switch (mode) {
+    case BlendMode::Solid:
+      return SDL_BLENDMODE_NONE;
+    case BlendMode::Mask:
+      return SDL_BLENDMODE_BLEND;
+    case BlendMode::Alpha:
+      return SDL_BLENDMODE_BLEND;
+    case BlendMode::Light:
+      return SDL_BLENDMODE_ADD;
+    case BlendMode::Shade:
+      return SDL_BLENDMODE_MOD;
+  }
+  return SDL_BLENDMODE_BLEND;
+}
+
+// Where the graphics of size (w, h) land in an output of size (ow, oh):
+// scaled to fit, centred, aspect kept.
+SDL_Rect FitRect(int w, int h, int ow, int oh) {
+  if (w <= 0 || h <= 0 || ow <= 0 || oh <= 0) return SDL_Rect{0, 0, w, h};
+  const double scale = std::min(static_cast<double>(ow) / w, static_cast<double>(oh) / h);
+  const int dw = static_cast<int>(std::lround(w * scale));
+  const int dh = static_cast<int>(std::lround(h * scale));
+  return SDL_Rect{(ow - dw) / 2, (oh - dh) / 2, dw, dh};
+}
+
+const char* const kDefaultFonts[] = {
+    "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+
+}  // namespace
+
+SdlBackend::SdlBackend() : start_(std::chrono::steady_clock::now()) {}
+
+SdlBackend::~SdlBackend() {
+  for (auto& [handle, sound] : sounds_) {
+    if (sound.chunk != nullptr) Mix_FreeChunk(sound.chunk);
+  }
+  sounds_.clear();
+  if (audioOpen_) {
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+  }
+  if (audioTried_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  DestroyRenderer();
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
+}
+
+// --- window and graphics mode -------------------------------------------------
+
+bool SdlBackend::OpenGraphics(int width, int height, int depth, int hertz) {
+  CloseGraphics();
+  if (!videoReady_) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      std::cerr << "Could not start the video system: " << SDL_GetError() << "\n";
+      return false;
+    }
+    videoReady_ = true;
+  }
+  width_ = width;
+  height_ = height;
+  hertz_ = hertz > 0 ? hertz : 60;
+
+  Uint32 windowFlags = SDL_WINDOW_HIDDEN;
+  if (depth != 0) windowFlags |= SDL_WINDOW_FULLSCREEN;
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             windowFlags);
+  if (window_ == nullptr) {
+    std::cerr << "Could not open a " << width << " x " << height << " window: " << SDL_GetError() << "\n";
+    return false;
+  }
+  if (depth != 0) {
+    SDL_DisplayMode mode{};
+    mode.w = width;
+    mode.h = height;
+    mode.refresh_rate = hertz_;
+    SDL_DisplayMode closest{};
+    if (SDL_GetClosestDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode, &closest) != nullptr)
+      SDL_SetWindowDisplayMode(window_, &closest);
+  }
+
+  // The accelerated renderer when there is one, else the software one.
+  renderer_ = SDL_CreateRenderer(
+      window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  if (renderer_ == nullptr)
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (renderer_ == nullptr) {
+    std::cerr << "Could not create a renderer: " << SDL_GetError() << "\n";
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  rendererVSync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  DebugLog(std::string("Renderer: ") + info.name + (rendererVSync_ ? ", vertical sync" : ", paced presents"));
+
+  target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+  lastFrame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (target_ == nullptr || lastFrame_ == nullptr) {
+    std::cerr << "Could not create the drawing surface: " << SDL_GetError() << "\n";
+    DestroyRenderer();
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+  }
+  SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(lastFrame_, SDL_BLENDMODE_NONE);
+  PixelImage white;
+  white.width = white.height = 1;
+  white.rgba = {255, 255, 255, 255};
+  white_ = MakeTexture(white, false);
+  ++generation_;
+
+  SDL_SetRenderTarget(renderer_, target_);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  framePresented_ = false;
+  nextPacedFrame_ = std::chrono::steady_clock::now();
+  SDL_ShowCursor(pointerVisible_ ? SDL_ENABLE : SDL_DISABLE);
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+  return true;
+}
+
+void SdlBackend::DestroyRenderer() {
+  // Textures belong to the renderer; images and fonts keep their pixels and
+  // make new textures on the next draw, so they survive a graphics restart.
+  for (auto& [handle, image] : images_) {
+    image.textures.clear();
+    image.generation = -1;
+  }
+  for (auto& [handle, font] : fonts_) {
+    font.textures.fill(nullptr);
+    font.generation = -1;
+  }
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  target_ = lastFrame_ = white_ = nullptr;
+}
+
+void SdlBackend::CloseGraphics() {
+  DestroyRenderer();
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  ReleaseEverything();
+}
+
+void SdlBackend::SetWindowTitle(const std::string& title) {
+  title_ = title;
+  if (window_ != nullptr) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+std::uint64_t SdlBackend::ActiveWindowHandle() { return window_ != nullptr ? SDL_GetWindowID(window_) : 0; }
+
+void SdlBackend::EnableMinimizeBox(std::uint64_t window) {
+  // SDL windows are created with a minimise box by the window manager; all
+  // that is left is to make sure the given window has a frame at all.
+  if (window_ != nullptr && SDL_GetWindowID(window_) == window) SDL_SetWindowBordered(window_, SDL_TRUE);
+}
+
+void SdlBackend::ShowPointer(bool visible) {
+  pointerVisible_ = visible;
+  if (videoReady_) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+// --- images -------------------------------------------------------------------
+
+ImageHandle SdlBackend::AddImage(Image image) {
+  const ImageHandle handle = nextImage_++;
+  images_.emplace(handle, std::move(image));
+  return handle;
+}
+
+ImageHandle SdlBackend::LoadImage(const std::string& path, int flags) {
+  return LoadAnimImage(path, 0, 0, 0, 1, flags);
+}
+
+ImageHandle SdlBackend::LoadAnimImage(const std::string& path, int cellWidth, int cellHeight, int firstCell,
+                                      int cellCount, int flags) {
+  auto pixels = DecodePngFile(path);
+  if (!pixels) return 0;
+  Image image;
+  image.flags = flags == kImageDefaultFlags ? (kImageMasked | kImageFiltered) : flags;
+  if (image.flags & kImageMasked) ApplyMaskColor(*pixels, mask_.r, mask_.g, mask_.b);
+  if (cellWidth == 0 && cellHeight == 0) {
+    image.width = pixels->width;
+    image.height = pixels->height;
+    image.frames.push_back(std::move(*pixels));
+  } else {
+    image.frames = CutCells(*pixels, cellWidth, cellHeight, firstCell, cellCount);
+    if (image.frames.empty()) return 0;
+    image.width = cellWidth;
+    image.height = cellHeight;
+  }
+  if (autoMidHandle_) {
+    image.handleX = static_cast<float>(image.width / 2);
+    image.handleY = static_cast<float>(image.height / 2);
+  }
+  return AddImage(std::move(image));
+}
+
+ImageHandle SdlBackend::GrabLastFrame(int x, int y, int width, int height, int flags) {
+  if (renderer_ == nullptr || !framePresented_ || width <= 0 || height <= 0) return 0;
+  PixelImage frame;
+  frame.width = width_;
+  frame.height = height_;
+  frame.rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
+  SDL_SetRenderTarget(renderer_, lastFrame_);
+  const int read =
+      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(), width_ * 4);
+  SDL_SetRenderTarget(renderer_, target_);
+  if (read != 0) return 0;
+  for (std::size_t i = 3; i < frame.rgba.size(); i += 4) frame.rgba[i] = 255;  // the screen is opaque
+  Image image;
+  image.flags = flags == kImageDefaultFlags ? (kImageMasked | kImageFiltered) : flags;
+  image.width = width;
+  image.height = height;
+  image.frames.push_back(CropImage(frame, x, y, width, height));
+  if (autoMidHandle_) {
+    image.handleX = static_cast<float>(width / 2);
+    image.handleY = static_cast<float>(height / 2);
+  }
+  return AddImage(std::move(image));
+}
+
+void SdlBackend::FreeImage(ImageHandle handle) {
+  const auto it = images_.find(handle);
+  if (it == images_.end()) return;
+  if (it->second.generation == generation_) {
+    for (SDL_Texture* texture : it->second.textures)
+      if (texture != nullptr) SDL_DestroyTexture(texture);
+  }
+  images_.erase(it);
+}
+
+int SdlBackend::ImageWidth(ImageHandle image) const {
+  const auto it = images_.find(image);
+  return it == images_.end() ? 0 : it->second.width;
+}
+
+int SdlBackend::ImageHeight(ImageHandle image) const {
+  const auto it = images_.find(image);
+  return it == images_.end() ? 0 : it->second.height;
+}
+
+int SdlBackend::ImageFrames(ImageHandle image) const {
+  const auto it = images_.find(image);
+  return it == images_.end() ? 0 : static_cast<int>(it->second.frames.size());
+}
+
+SDL_Texture* SdlBackend::MakeTexture(const PixelImage& pixels, bool filtered) {
+  if (renderer_ == nullptr || pixels.width <= 0 || pixels.height <= 0) return nullptr;
+  SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                           pixels.width, pixels.height);
+  if (texture == nullptr) return nullptr;
+  SDL_UpdateTexture(texture, nullptr, pixels.rgba.data(), pixels.width * 4);
+  SDL_SetTextureScaleMode(texture, filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  return texture;
+}
+
+SDL_Texture* SdlBackend::FrameTexture(Image& image, int frame) {
+  if (frame < 0 || frame >= static_cast<int>(image.frames.size())) return nullptr;
+  if (image.generation != generation_) {
+    image.textures.assign(image.frames.size(), nullptr);
+    image.generation = generation_;
+  }
+  SDL_Texture*& texture = image.textures[frame];
+  if (texture == nullptr) texture = MakeTexture(image.frames[frame], (image.flags & kImageFiltered) != 0);
+  return texture;
+}
+
+// --- drawing ------------------------------------------------------------------
+
+void SdlBackend::ApplyBlend(SDL_Texture* texture) const {
+  SDL_SetTextureBlendMode(texture, SdlBlend(blend_));
+  SDL_SetTextureColorMod(texture, ToByte(color_.r), ToByte(color_.g), ToByte(color_.b));
+  SDL_SetTextureAlphaMod(texture, AlphaByte(alpha_));
+}
+
+void SdlBackend::DrawTexture(SDL_Texture* texture, float x, float y, float w, float h, float handleX,
+                             float handleY) {
+  // Scale and rotation turn the image about its handle, which lands on (x, y).
+  const float sx = std::fabs(scaleX_);
+  const float sy = std::fabs(scaleY_);
+  const SDL_FRect dst{x - handleX * sx, y - handleY * sy, w * sx, h * sy};
+  const SDL_FPoint centre{handleX * sx, handleY * sy};
+  int flip = SDL_FLIP_NONE;
+  if (scaleX_ < 0) flip |= SDL_FLIP_HORIZONTAL;
+  if (scaleY_ < 0) flip |= SDL_FLIP_VERTICAL;
+  ApplyBlend(texture);
+  SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, rotation_, &centre,
+                    static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlBackend::Cls() {
+  if (renderer_ == nullptr) return;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, ToByte(clearColor_.r), ToByte(clearColor_.g), ToByte(clearColor_.b), 255);
+  SDL_RenderClear(renderer_);
+}
+
+void SdlBackend::DrawImage(ImageHandle handle, float x, float y, int frame) {
+  if (renderer_ == nullptr) return;
+  const auto it = images_.find(handle);
+  if (it == images_.end()) return;
+  Image& image = it->second;
+  SDL_Texture* texture = FrameTexture(image, frame);
+  if (texture == nullptr) return;
+  DrawTexture(texture, x, y, static_cast<float>(image.width), static_cast<float>(image.height), image.handleX,
+              image.handleY);
+}
+
+void SdlBackend::DrawRect(float x, float y, float width, float height) {
+  if (renderer_ == nullptr || white_ == nullptr) return;
+  DrawTexture(white_, x, y, width, height, 0.0f, 0.0f);
+}
+
+void SdlBackend::DrawLine(float x1, float y1, float x2, float y2) {
+  if (renderer_ == nullptr) return;
+  SDL_SetRenderDrawBlendMode(renderer_, SdlBlend(blend_));
+  SDL_SetRenderDrawColor(renderer_, ToByte(color_.r), ToByte(color_.g), ToByte(color_.b), AlphaByte(alpha_));
+  SDL_RenderDrawLineF(renderer_, x1, y1, x2, y2);
+}
+
+SdlBackend::Font* SdlBackend::CurrentFont() {
+  if (const auto it = fonts_.find(currentFont_); it != fonts_.end()) return &it->second;
+  // Text before any font is selected uses a system font when there is one.
+  if (!defaultFontTried_) {
+    defaultFontTried_ = true;
+    for (const char* path : kDefaultFonts) {
+      if (auto glyphs = GlyphFont::Load(path, 26, true)) {
+        defaultFont_ = nextFont_++;
+        fonts_[defaultFont_].glyphs = std::move(glyphs);
+        break;
+      }
+    }
+  }
+  if (const auto it = fonts_.find(defaultFont_); it != fonts_.end()) return &it->second;
+  return nullptr;
+}
+
+SDL_Texture* SdlBackend::GlyphTexture(Font& font, unsigned char character) {
+  if (font.generation != generation_) {
+    font.textures.fill(nullptr);
+    font.generation = generation_;
+  }
+  SDL_Texture*& texture = font.textures[character];
+  if (texture != nullptr) return texture;
+  const GlyphBitmap& glyph = font.glyphs->Glyph(character);
+  if (glyph.width <= 0 || glyph.height <= 0) return nullptr;
+  PixelImage pixels;
+  pixels.width = glyph.width;
+  pixels.height = glyph.height;
+  pixels.rgba.resize(static_cast<std::size_t>(glyph.width) * glyph.height * 4, 255);
+  for (std::size_t i = 0; i < glyph.coverage.size(); ++i) pixels.rgba[i * 4 + 3] = glyph.coverage[i];
+  texture = MakeTexture(pixels, true);
+  return texture;
+}
+
+void SdlBackend::DrawText(const std::string& text, float x, float y) {
+  if (renderer_ == nullptr) return;
+  Font* font = CurrentFont();
+  if (font == nullptr) return;
+  // Text keeps its top-left corner at (x, y) and is scaled from there.
+  const float sx = scaleX_;
+  const float sy = scaleY_;
+  const float savedRotation = rotation_;
+  rotation_ = 0.0f;
+  float pen = 0.0f;
+  for (const char c : text) {
+    const auto character = static_cast<unsigned char>(c);
+    const GlyphBitmap& glyph = font->glyphs->Glyph(character);
+    if (SDL_Texture* texture = GlyphTexture(*font, character)) {
+      const float gx = x + (pen + static_cast<float>(glyph.left)) * sx;
+      const float gy = y + static_cast<float>(font->glyphs->Ascent() - glyph.top) * sy;
+      DrawTexture(texture, gx, gy, static_cast<float>(glyph.width), static_cast<float>(glyph.height), 0.0f,
+                  0.0f);
+    }
+    pen += static_cast<float>(glyph.advance);
+  }
+  rotation_ = savedRotation;
+}
+
+void SdlBackend::PaceTo(int hertz) {
+  using clock = std::chrono::steady_clock;
+  const auto period = std::chrono::microseconds(1000000 / std::max(hertz, 1));
+  const auto now = clock::now();
+  if (nextPacedFrame_ > now) {
+    std::this_thread::sleep_until(nextPacedFrame_);
+    nextPacedFrame_ += period;
+  } else {
+    // Fell behind (or first frame): start pacing again from now.
+    nextPacedFrame_ = now + period;
+  }
+}
+
+void SdlBackend::Present() {
+  int outW = 0, outH = 0;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  const SDL_Rect dst = FitRect(width_, height_, outW, outH);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(target_, 255, 255, 255);
+  SDL_SetTextureAlphaMod(target_, 255);
+  SDL_RenderCopy(renderer_, target_, nullptr, &dst);
+  SDL_RenderPresent(renderer_);
+  // Keep the frame just shown for GrabLastFrame.
+  SDL_SetRenderTarget(renderer_, lastFrame_);
+  SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+  SDL_SetRenderTarget(renderer_, target_);
+  framePresented_ = true;
+}
+
+void SdlBackend::Flip(int sync) {
+  if (renderer_ != nullptr) {
+    Present();
+    // Without a synchronised renderer (software, Xvfb) presents are paced.
+    if (sync == kFlipPaced || (sync != kFlipNoSync && !rendererVSync_)) PaceTo(hertz_);
+  } else {
+    PaceTo(hertz_);
+  }
+  EndOfFrameInput();
+  PollSystem();
+}
+
+// --- text -----------------------------------------------------------------------
+
+FontHandle SdlBackend::LoadFont(const std::string& path, int pixelSize, bool smooth) {
+  auto glyphs = GlyphFont::Load(path, pixelSize, smooth);
+  if (!glyphs) {
+    DebugLog("Failed to load font from: " + path);
+    return 0;
+  }
+  const FontHandle handle = nextFont_++;
+  fonts_[handle].glyphs = std::move(glyphs);
+  return handle;
+}
+
+int SdlBackend::TextWidth(const std::string& text) {
+  Font* font = CurrentFont();
+  return font ? font->glyphs->TextWidth(text) : FallbackTextWidth(text);
+}
+
+int SdlBackend::TextHeight(const std::string& text) {
+  Font* font = CurrentFont();
+  return font ? font->glyphs->TextHeight(text) : FallbackTextHeight();
+}
+
+// --- input ----------------------------------------------------------------------
+
+void SdlBackend::HandleKey(int key, bool down) {
+  if (!ValidKey(key)) return;
+  if (down) {
+    keyHeld_[key] = true;
+    ++keyHits_[key];
+    keyPressedThisFrame_[key] = true;
+    keysReleasedAtPresent_.erase(key);
+  } else if (keyPressedThisFrame_[key]) {
+    // Pressed and released before the game saw it: held for this one frame.
+    keysReleasedAtPresent_.insert(key);
+  } else {
+    keyHeld_[key] = false;
+  }
+}
+
+void SdlBackend::HandleButton(int button, bool down) {
+  if (!ValidButton(button)) return;
+  if (down) {
+    buttonHeld_[button] = true;
+    ++buttonHits_[button];
+    buttonPressedThisFrame_[button] = true;
+    buttonsReleasedAtPresent_.erase(button);
+  } else if (buttonPressedThisFrame_[button]) {
+    buttonsReleasedAtPresent_.insert(button);
+  } else {
+    buttonHeld_[button] = false;
+  }
+}
+
+void SdlBackend::EndOfFrameInput() {
+  for (const int key : keysReleasedAtPresent_) keyHeld_[key] = false;
+  keysReleasedAtPresent_.clear();
+  keyPressedThisFrame_.fill(false);
+  for (const int button : buttonsReleasedAtPresent_) buttonHeld_[button] = false;
+  buttonsReleasedAtPresent_.clear();
+  buttonPressedThisFrame_.fill(false);
+}
+
+void SdlBackend::ReleaseEverything() {
+  // Releases are not delivered to a window without focus.
+  keyHeld_.fill(false);
+  buttonHeld_.fill(false);
+  keysReleasedAtPresent_.clear();
+  buttonsReleasedAtPresent_.clear();
+}
+
+void SdlBackend::MapMouse(int windowX, int windowY) {
+  if (window_ == nullptr || width_ <= 0 || height_ <= 0) {
+    mouseX_ = windowX;
+    mouseY_ = windowY;
+    return;
+  }
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  const SDL_Rect area = FitRect(width_, height_, ww, wh);
+  if (area.w <= 0 || area.h <= 0) return;
+  mouseX_ = static_cast<int>(std::floor(static_cast<double>(windowX - area.x) * width_ / area.w));
+  mouseY_ = static_cast<int>(std::floor(static_cast<double>(windowY - area.y) * height_ / area.h));
+}
+
+void SdlBackend::PollSystem() {
+  if (!videoReady_) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        closeRequested_ = true;
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (event.key.repeat) break;
+        const bool down = event.type == SDL_KEYDOWN;
+        const int key = VirtualKey(event.key.keysym);
+        HandleKey(key, down);
+        if (const int shared = SharedModifierKey(key)) HandleKey(shared, down);
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        MapMouse(event.motion.x, event.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        MapMouse(event.button.x, event.button.y);
+        HandleButton(MouseButtonCode(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            closeRequested_ = true;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            focusLost_ = true;
+            ReleaseEverything();
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focusLost_ = false;
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            minimised_ = true;
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+          case SDL_WINDOWEVENT_SHOWN:
+            minimised_ = false;
+            break;
+          default:
+            break;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+bool SdlBackend::KeyDown(int key) { return ValidKey(key) && keyHeld_[key]; }
+
+int SdlBackend::KeyHit(int key) {
+  if (!ValidKey(key)) return 0;
+  const int hits = keyHits_[key];
+  keyHits_[key] = 0;
+  return hits;
+}
+
+void SdlBackend::FlushKeys() {
+  PollSystem();
+  keyHits_.fill(0);
+}
+
+bool SdlBackend::MouseDown(int button) { return ValidButton(button) && buttonHeld_[button]; }
+
+int SdlBackend::MouseHit(int button) {
+  if (!ValidButton(button)) return 0;
+  const int hits = buttonHits_[button];
+  buttonHits_[button] = 0;
+  return hits;
+}
+
+void SdlBackend::FlushMouse() {
+  PollSystem();
+  buttonHits_.fill(0);
+}
+
+bool SdlBackend::AppTerminate() {
+  // Without a window the game could be neither seen nor closed: end it.
+  if (window_ == nullptr) return true;
+  const bool requested = closeRequested_;
+  closeRequested_ = false;
+  return requested;
+}
+
+bool SdlBackend::AppSuspended() {
+  if (window_ == nullptr) return false;
+  return focusLost_ || minimised_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+// --- audio ----------------------------------------------------------------------
+
+bool SdlBackend::OpenAudio() {
+  if (audioOpen_) return true;
+  if (audioTried_) return false;
+  audioTried_ = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    DebugLog(std::string("No audio: ") + SDL_GetError());
+    return false;
+  }
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    DebugLog(std::string("No audio output: ") + Mix_GetError());
+    return false;
+  }
+  audioOpen_ = true;
+  EnsureMixerChannels();
+  // Sounds loaded before the output was open get their samples now.
+  for (auto& [handle, sound] : sounds_) {
+    if (sound.chunk == nullptr) sound.chunk = Mix_LoadWAV(sound.path.c_str());
+  }
+  return true;
+}
+
+void SdlBackend::EnsureMixerChannels() {
+  if (!audioOpen_) return;
+  const int wanted = std::max(channelsAllocated_, 16);
+  if (wanted > mixerChannels_) mixerChannels_ = Mix_AllocateChannels(wanted);
+}
+
+SoundHandle SdlBackend::LoadSound(const std::string& path, int flags) {
+  Sound sound;
+  sound.path = path;
+  sound.flags = flags;
+  if (audioOpen_) {
+    sound.chunk = Mix_LoadWAV(path.c_str());
+    if (sound.chunk == nullptr) return 0;
+  } else {
+    // No output to play on: still check that the file is a readable sound.
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV(path.c_str(), &spec, &buffer, &length) == nullptr) return 0;
+    SDL_FreeWAV(buffer);
+  }
+  const SoundHandle handle = nextSound_++;
+  sounds_.emplace(handle, std::move(sound));
+  return handle;
+}
+
+ChannelHandle SdlBackend::AllocChannel() {
+  // Channels are numbered slots; they bind to the mixer's channels of the
+  // same number on whichever output is open.
+  ++channelsAllocated_;
+  EnsureMixerChannels();
+  return channelsAllocated_;
+}
+
+int SdlBackend::MixerChannel(ChannelHandle channel) const {
+  if (!audioOpen_ || channel <= 0 || channel > mixerChannels_) return -1;
+  return channel - 1;
+}
+
+void SdlBackend::PlaySound(SoundHandle handle, ChannelHandle channel) {
+  const auto it = sounds_.find(handle);
+  if (it == sounds_.end()) return;
+  if (channel <= 0) channel = AllocChannel();
+  const int mixer = MixerChannel(channel);
+  if (mixer < 0 || it->second.chunk == nullptr) return;
+  Mix_Volume(mixer, MIX_MAX_VOLUME);
+  Mix_PlayChannel(mixer, it->second.chunk, (it->second.flags & 1) ? -1 : 0);
+}
+
+ChannelHandle SdlBackend::CueSound(SoundHandle handle, ChannelHandle channel) {
+  const auto it = sounds_.find(handle);
+  if (it == sounds_.end()) return channel;
+  if (channel <= 0) channel = AllocChannel();
+  const int mixer = MixerChannel(channel);
+  if (mixer < 0 || it->second.chunk == nullptr) return channel;
+  // Silent until paused, so not a sample of it is heard before Resume.
+  Mix_Volume(mixer, 0);
+  Mix_PlayChannel(mixer, it->second.chunk, (it->second.flags & 1) ? -1 : 0);
+  Mix_Pause(mixer);
+  Mix_Volume(mixer, MIX_MAX_VOLUME);
+  return channel;
+}
+
+bool SdlBackend::ChannelPlaying(ChannelHandle channel) {
+  const int mixer = MixerChannel(channel);
+  return mixer >= 0 && Mix_Playing(mixer) != 0 && Mix_Paused(mixer) == 0;
+}
+
+void SdlBackend::PauseChannel(ChannelHandle channel) {
+  const int mixer = MixerChannel(channel);
+  if (mixer >= 0) Mix_Pause(mixer);
+}
+
+void SdlBackend::ResumeChannel(ChannelHandle channel) {
+  const int mixer = MixerChannel(channel);
+  if (mixer >= 0) Mix_Resume(mixer);
+}
+
+void SdlBackend::StopChannel(ChannelHandle channel) {
+  const int mixer = MixerChannel(channel);
+  if (mixer >= 0) Mix_HaltChannel(mixer);
+}
+
+// --- system ---------------------------------------------------------------------
+
+int SdlBackend::Millisecs() {
+  return static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_)
+          .count());
+}
+
+void SdlBackend::Delay(int milliseconds) {
+  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  // Keep the window responsive while the game waits.
+  if (window_ != nullptr) SDL_PumpEvents();
+}
+
+void SdlBackend::Notify(const std::string& text) {
+  std::cerr << text << "\n";
+  // A modal box where there is a window system; otherwise standard error
+  // only. TIBBIT_NOTICE=stderr keeps scripted runs from waiting on a box.
+  if (const char* mode = std::getenv("TIBBIT_NOTICE"); mode != nullptr && std::string(mode) == "stderr")
+    return;
+  if (!videoReady_ && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) videoReady_ = true;
+  if (!videoReady_) return;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title_.empty() ? "Notice" : title_.c_str(),
+                           text.c_str(), window_);
+}
+
+void SdlBackend::WriteDebugLine(const std::string& text) {
+  if (DebugLogEnabled()) std::cerr << text << "\n";
+}
+
+void SdlBackend::WriteStdout(const std::string& line) { std::cout << line << std::endl; }

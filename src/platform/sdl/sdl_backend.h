@@ -1,0 +1,210 @@
+// The SDL2 backend: a window with a 2-D renderer drawing into an off-screen
+// target of the graphics size (copied to the window at each present, and kept
+// as the last frame shown), SDL2_mixer audio, keyboard and mouse from SDL
+// events mapped to Windows virtual-key codes. Images come from libpng and
+// text from FreeType (platform/common); SDL only turns them into textures.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/common/glyph_font.h"
+#include "platform/common/pixel_image.h"
+#include "platform/platform.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct Mix_Chunk;
+
+class SdlBackend : public PlatformBackend {
+ public:
+  SdlBackend();
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  bool OpenGraphics(int width, int height, int depth, int hertz) override;
+  void CloseGraphics() override;
+  bool GraphicsOpen() const override { return renderer_ != nullptr; }
+  int GraphicsWidth() const override { return width_; }
+  int GraphicsHeight() const override { return height_; }
+  void SetWindowTitle(const std::string& title) override;
+  std::uint64_t ActiveWindowHandle() override;
+  void EnableMinimizeBox(std::uint64_t window) override;
+  void ShowPointer(bool visible) override;
+
+  void SetMaskColor(int r, int g, int b) override { mask_ = {r, g, b}; }
+  void SetAutoMidHandle(bool on) override { autoMidHandle_ = on; }
+  ImageHandle LoadImage(const std::string& path, int flags) override;
+  ImageHandle LoadAnimImage(const std::string& path, int cellWidth, int cellHeight, int firstCell,
+                            int cellCount, int flags) override;
+  ImageHandle GrabLastFrame(int x, int y, int width, int height, int flags) override;
+  void FreeImage(ImageHandle image) override;
+  int ImageWidth(ImageHandle image) const override;
+  int ImageHeight(ImageHandle image) const override;
+  int ImageFrames(ImageHandle image) const override;
+
+  void Cls() override;
+  void DrawImage(ImageHandle image, float x, float y, int frame) override;
+  void DrawRect(float x, float y, float width, float height) override;
+  void DrawLine(float x1, float y1, float x2, float y2) override;
+  void DrawText(const std::string& text, float x, float y) override;
+  void Flip(int sync) override;
+
+  void SetColor(int r, int g, int b) override { color_ = {r, g, b}; }
+  Rgb GetColor() const override { return color_; }
+  void SetAlpha(float alpha) override { alpha_ = alpha; }
+  float GetAlpha() const override { return alpha_; }
+  void SetRotation(float degrees) override { rotation_ = degrees; }
+  float GetRotation() const override { return rotation_; }
+  void SetScale(float sx, float sy) override {
+    scaleX_ = sx;
+    scaleY_ = sy;
+  }
+  void GetScale(float& sx, float& sy) const override {
+    sx = scaleX_;
+    sy = scaleY_;
+  }
+  void SetBlend(BlendMode mode) override { blend_ = mode; }
+  BlendMode GetBlend() const override { return blend_; }
+  void SetClearColor(int r, int g, int b) override { clearColor_ = {r, g, b}; }
+
+  FontHandle LoadFont(const std::string& path, int pixelSize, bool smooth) override;
+  void SetFont(FontHandle font) override { currentFont_ = font; }
+  FontHandle GetFont() const override { return currentFont_; }
+  int TextWidth(const std::string& text) override;
+  int TextHeight(const std::string& text) override;
+
+  void PollSystem() override;
+  bool KeyDown(int key) override;
+  int KeyHit(int key) override;
+  void FlushKeys() override;
+  bool MouseDown(int button) override;
+  int MouseHit(int button) override;
+  void FlushMouse() override;
+  int MouseX() override { return mouseX_; }
+  int MouseY() override { return mouseY_; }
+  bool AppTerminate() override;
+  bool AppSuspended() override;
+
+  bool OpenAudio() override;
+  bool AudioOpen() const override { return audioOpen_; }
+  SoundHandle LoadSound(const std::string& path, int flags) override;
+  ChannelHandle AllocChannel() override;
+  void PlaySound(SoundHandle sound, ChannelHandle channel) override;
+  ChannelHandle CueSound(SoundHandle sound, ChannelHandle channel) override;
+  bool ChannelPlaying(ChannelHandle channel) override;
+  void PauseChannel(ChannelHandle channel) override;
+  void ResumeChannel(ChannelHandle channel) override;
+  void StopChannel(ChannelHandle channel) override;
+
+  int Millisecs() override;
+  void Delay(int milliseconds) override;
+  void Notify(const std::string& text) override;
+  void WriteDebugLine(const std::string& text) override;
+  void WriteStdout(const std::string& line) override;
+
+ private:
+  struct Image {
+    int flags = 0;
+    int width = 0;
+    int height = 0;
+    float handleX = 0, handleY = 0;
+    std::vector<PixelImage> frames;
+    std::vector<SDL_Texture*> textures;  // made on first draw, per renderer
+    int generation = -1;                 // renderer generation of the textures
+  };
+  struct Font {
+    std::unique_ptr<GlyphFont> glyphs;
+    std::array<SDL_Texture*, 256> textures{};
+    int generation = -1;
+  };
+  struct Sound {
+    std::string path;
+    int flags = 0;
+    Mix_Chunk* chunk = nullptr;  // none when no audio output is open: silent
+  };
+
+  void DestroyRenderer();
+  void ApplyBlend(SDL_Texture* texture) const;
+  SDL_Texture* FrameTexture(Image& image, int frame);
+  SDL_Texture* GlyphTexture(Font& font, unsigned char character);
+  SDL_Texture* MakeTexture(const PixelImage& pixels, bool filtered);
+  void DrawTexture(SDL_Texture* texture, float x, float y, float w, float h, float handleX, float handleY);
+  Font* CurrentFont();
+  ImageHandle AddImage(Image image);
+  void Present();
+  void PaceTo(int hertz);
+  void EndOfFrameInput();
+  void HandleKey(int key, bool down);
+  void HandleButton(int button, bool down);
+  void ReleaseEverything();
+  void MapMouse(int windowX, int windowY);
+  int MixerChannel(ChannelHandle channel) const;
+  void EnsureMixerChannels();
+
+  // graphics
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* target_ = nullptr;     // what the game draws into
+  SDL_Texture* lastFrame_ = nullptr;  // copy of the last frame presented
+  SDL_Texture* white_ = nullptr;      // 1x1 white, for rectangles
+  int generation_ = 0;
+  bool rendererVSync_ = false;
+  bool videoReady_ = false;
+  int width_ = 0, height_ = 0, hertz_ = 60;
+  bool framePresented_ = false;
+  std::string title_;
+  bool pointerVisible_ = true;
+  Rgb mask_{0, 0, 0};
+  bool autoMidHandle_ = false;
+  std::map<ImageHandle, Image> images_;
+  ImageHandle nextImage_ = 1;
+  std::chrono::steady_clock::time_point nextPacedFrame_{};
+
+  // drawing state
+  Rgb color_;
+  float alpha_ = 1.0f;
+  float rotation_ = 0.0f;
+  float scaleX_ = 1.0f, scaleY_ = 1.0f;
+  BlendMode blend_ = BlendMode::Solid;
+  Rgb clearColor_{0, 0, 0};
+
+  // text
+  std::map<FontHandle, Font> fonts_;
+  FontHandle nextFont_ = 1;
+  FontHandle currentFont_ = 0;
+  FontHandle defaultFont_ = 0;  // a system font for text drawn before any font is set
+  bool defaultFontTried_ = false;
+
+  // input
+  std::array<bool, vk::KeyCount> keyHeld_{};
+  std::array<int, vk::KeyCount> keyHits_{};
+  std::array<bool, vk::KeyCount> keyPressedThisFrame_{};
+  std::set<int> keysReleasedAtPresent_;
+  std::array<bool, 4> buttonHeld_{};
+  std::array<int, 4> buttonHits_{};
+  std::array<bool, 4> buttonPressedThisFrame_{};
+  std::set<int> buttonsReleasedAtPresent_;
+  int mouseX_ = 0, mouseY_ = 0;
+  bool closeRequested_ = false;
+  bool focusLost_ = false;
+  bool minimised_ = false;
+
+  // audio
+  bool audioOpen_ = false;
+  bool audioTried_ = false;
+  int mixerChannels_ = 0;
+  int channelsAllocated_ = 0;
+  std::map<SoundHandle, Sound> sounds_;
+  SoundHandle nextSound_ = 1;
+
+  // system
+  std::chrono::steady_clock::time_point start_;
+};
