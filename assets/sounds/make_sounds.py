@@ -21,6 +21,11 @@ def samples(seconds):
     return [0.0] * int(round(seconds * RATE))
 
 
+def smooth_rise(t, attack):
+    """Raised-cosine onset: no corner, so no broadband click at a note's start."""
+    return 1.0 if t >= attack else 0.5 - 0.5 * math.cos(math.pi * t / attack)
+
+
 def add_tone(buf, start, length, freq, amp, decay, partials=((1, 1.0),), glide=0.0, attack=0.002):
     """A decaying tone; `glide` is the frequency change in Hz over the tone."""
     phase = [0.0] * len(partials)
@@ -31,7 +36,7 @@ def add_tone(buf, start, length, freq, amp, decay, partials=((1, 1.0),), glide=0
             break
         t = n / RATE
         f = freq + glide * t / length
-        env = min(1.0, t / attack) * math.exp(-t / decay)
+        env = smooth_rise(t, attack) * math.exp(-t / decay)
         v = 0.0
         for k, (mult, weight) in enumerate(partials):
             phase[k] += 2 * math.pi * f * mult / RATE
@@ -117,7 +122,7 @@ def pickup():
     buf = samples(0.25)
     bell = ((1, 1.0), (2, 0.35), (3, 0.12), (4.2, 0.05))
     for k, f in enumerate((1046.5, 1318.5, 1568.0, 2093.0)):
-        add_tone(buf, 0.045 * k, 0.25, f, 1.0 if k < 3 else 1.1, 0.05 + 0.02 * k, bell)
+        add_tone(buf, 0.045 * k, 0.25, f, 1.0 if k < 3 else 1.1, 0.05 + 0.02 * k, bell, attack=0.004)
     return finish(buf, 0.7, fade_out=0.025)
 
 
