@@ -1,5 +1,7 @@
 #include "app/game_states.h"
 
+#include "frontend/menu_button.h"
+
 void CreateGameGlobals() {
   // Each subsystem resets its globals here, in this order: liGameObjects,
   // liGlobalBackUps, liDoors; iFireworkTimer; strInfoLines; iMapGrid;
@@ -17,5 +19,5 @@ void CreateStarDustEmitter() {
 }
 
 void CreateMenuButton() {
-  // MenuButton = TBUTTON::Create("BUTTON_IDLE", "BUTTON_HOOVER", "BUTTON_HOOVER", "BUTTON_SELECT") goes here.
+  MenuButton = TBUTTON::Create("BUTTON_IDLE", "BUTTON_HOOVER", "BUTTON_HOOVER", "BUTTON_SELECT");
 }
