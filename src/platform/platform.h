@@ -132,8 +132,9 @@ class PlatformBackend {
 
   // --- input (events are collected when frames are presented and by PollSystem) ---
   // A key or button pressed and released between two presents counts as one
-  // hit and as held during the frame after. Flushing discards pending hits
-  // only; what is held stays held.
+  // hit and as held during the frame after. Flushing forgets pending hits and
+  // what is held: a key still down reads as up until it is pressed again or
+  // the keyboard repeats it; a mouse button until it is pressed again.
   virtual void PollSystem() = 0;
   virtual bool KeyDown(int key) = 0;
   virtual int KeyHit(int key) = 0;  // presses since the last query of this key; resets it

@@ -26,7 +26,7 @@ TEST_F(HeadlessBackendTest, ATapBetweenFramesIsOneHitAndHeldForOneFrame) {
   EXPECT_FALSE(KeyDown(vk::Up));
 }
 
-TEST_F(HeadlessBackendTest, HeldKeysStayHeldAndFlushDropsOnlyHits) {
+TEST_F(HeadlessBackendTest, HeldKeysStayHeldUntilFlushed) {
   InputFrame held;
   held.keysHeld = {vk::Left};
   held.keysHit = {vk::Left, 'A'};
@@ -36,6 +36,10 @@ TEST_F(HeadlessBackendTest, HeldKeysStayHeldAndFlushDropsOnlyHits) {
   EXPECT_TRUE(KeyDown(vk::Left));
   FlushKeys();
   EXPECT_EQ(KeyHit('A'), 0);
+  EXPECT_FALSE(KeyDown(vk::Left)) << "a flush forgets held keys too";
+  // Held again when the script says so in a later frame.
+  backend().QueueInput(held);
+  Flip(kFlipVSync);
   EXPECT_TRUE(KeyDown(vk::Left));
 }
 
@@ -52,6 +56,7 @@ TEST_F(HeadlessBackendTest, MouseClicksCountUntilQueriedOrFlushed) {
   EXPECT_EQ(MouseHit(kMouseLeft), 2);
   FlushMouse();
   EXPECT_EQ(MouseHit(kMouseRight), 0);
+  EXPECT_FALSE(MouseDown(kMouseLeft));
 }
 
 TEST_F(HeadlessBackendTest, CloseRequestIsReportedOnce) {

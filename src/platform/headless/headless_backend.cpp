@@ -419,7 +419,11 @@ int HeadlessBackend::KeyHit(int key) {
   return hits;
 }
 
-void HeadlessBackend::FlushKeys() { keyHits_.fill(0); }
+void HeadlessBackend::FlushKeys() {
+  keyHits_.fill(0);
+  keyHeld_.fill(false);
+  keysReleasedAtPresent_.clear();
+}
 
 bool HeadlessBackend::MouseDown(int button) { return ValidButton(button) && buttonHeld_[button]; }
 
@@ -430,7 +434,11 @@ int HeadlessBackend::MouseHit(int button) {
   return hits;
 }
 
-void HeadlessBackend::FlushMouse() { buttonHits_.fill(0); }
+void HeadlessBackend::FlushMouse() {
+  buttonHits_.fill(0);
+  buttonHeld_.fill(false);
+  buttonsReleasedAtPresent_.clear();
+}
 
 bool HeadlessBackend::AppTerminate() {
   const bool requested = closeRequested_;

@@ -704,9 +704,14 @@ void SdlBackend::PollSystem() {
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
-        if (event.key.repeat) break;
         const bool down = event.type == SDL_KEYDOWN;
         const int key = VirtualKey(event.key.keysym);
+        if (event.key.repeat) {
+          // Repeats are no new presses, but bring back a key that a flush forgot.
+          if (down && ValidKey(key)) keyHeld_[key] = true;
+          if (const int shared = SharedModifierKey(key); down && shared) keyHeld_[shared] = true;
+          break;
+        }
         HandleKey(key, down);
         if (const int shared = SharedModifierKey(key)) HandleKey(shared, down);
         break;
@@ -761,6 +766,8 @@ int SdlBackend::KeyHit(int key) {
 void SdlBackend::FlushKeys() {
   PollSystem();
   keyHits_.fill(0);
+  keyHeld_.fill(false);
+  keysReleasedAtPresent_.clear();
 }
 
 bool SdlBackend::MouseDown(int button) { return ValidButton(button) && buttonHeld_[button]; }
@@ -775,6 +782,8 @@ int SdlBackend::MouseHit(int button) {
 void SdlBackend::FlushMouse() {
   PollSystem();
   buttonHits_.fill(0);
+  buttonHeld_.fill(false);
+  buttonsReleasedAtPresent_.clear();
 }
 
 bool SdlBackend::AppTerminate() {
