@@ -1,12 +1,18 @@
 #include "app/game_states.h"
 
 #include "frontend/menu_button.h"
+#include "frontend/star_dust.h"
+#include "levels/level_grid.h"
+#include "world/game_object.h"
 
 void CreateGameGlobals() {
   // Each subsystem resets its globals here, in this order: liGameObjects,
   // liGlobalBackUps, liDoors; iFireworkTimer; strInfoLines; iMapGrid;
   // strPaletteIDs; strLevelFiles, strLevelHiscores, strPackNames,
   // strPackAuthors; liEmitters, liStarDust.
+  TGAMEOBJECT::RemoveAll();
+  ResetLevelGrid();
+  ResetStarDust();
 }
 
 void CreateGameStates() {
@@ -14,9 +20,7 @@ void CreateGameStates() {
   // MENUSTATE, LEVELSELECTION, LEVELPACKSELECTION.
 }
 
-void CreateStarDustEmitter() {
-  // TSTARDUST::Create() goes here.
-}
+void CreateStarDustEmitter() { TSTARDUST::Create(); }
 
 void CreateMenuButton() {
   MenuButton = TBUTTON::Create("BUTTON_IDLE", "BUTTON_HOOVER", "BUTTON_HOOVER", "BUTTON_SELECT");

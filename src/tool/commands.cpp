@@ -4,12 +4,17 @@
 #include <memory>
 
 #include "platform/headless/headless_backend.h"
+#include "tool/replay.h"
 
 // Declarations of the commands, one per source file.
 
 const std::vector<ToolCommand>& ToolCommands() {
   static const std::vector<ToolCommand> commands = {
-      // {"replay", "<level> <moves>", "play a level headless with recorded moves", RunReplayCommand},
+      {"convert", "IN OUT", "convert a level between text (OUT ending in .txt) and the binary file",
+       RunConvertCommand},
+      {"show", "FILE", "print a level file as text", RunShowCommand},
+      {"replay", "LEVEL_FILE MOVES", "play a level headless with the commands U R D L (walk) and Z (undo)",
+       RunReplayCommand},
   };
   return commands;
 }

@@ -1,0 +1,146 @@
+// TGAMEOBJECT: the base of everything on a level's grid, the one list that
+// owns the objects of the running level, the level counters, and the
+// ask-then-commit move protocol (AbleToMove asks, MakeToMove commits).
+//
+// Objects are told apart by their type word strID, never by class. The list
+// order is the update and draw order: ground, then the objects column by
+// column, then target tiles, then the player.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "world/undo.h"
+
+class TGAMEOBJECT;
+
+// Every object of the running level, in creation order; owns them.
+extern std::vector<std::unique_ptr<TGAMEOBJECT>> liGameObjects;
+// Counter snapshots, one per undo step; the newest is at the back.
+extern std::vector<TGLOBALBACKUP> liGlobalBackUps;
+extern int iMovesMade;
+extern int iKeysCollected;
+extern int iCrystalsCollected;
+extern int iKeysTotal;
+extern int iCrystalsTotal;
+
+// Grid step and pixels per frame of every moving object.
+inline constexpr int iTileSize = 40;
+inline constexpr float fMoveSpeed = 2.0f;
+
+// Direction codes: 0 up, 1 right, 2 down, 3 left.
+enum { kDirUp = 0, kDirRight = 1, kDirDown = 2, kDirLeft = 3 };
+
+class TGAMEOBJECT {
+ public:
+  TGAMEOBJECT() = default;
+  virtual ~TGAMEOBJECT() = default;
+  TGAMEOBJECT(const TGAMEOBJECT&) = delete;
+  TGAMEOBJECT& operator=(const TGAMEOBJECT&) = delete;
+
+  // Constructs an object of class T at the end of liGameObjects and returns it
+  // (the list owns it). The caller then calls its Create(x, y).
+  template <class T>
+  static T* New() {
+    auto owned = std::make_unique<T>();
+    T* object = owned.get();
+    Append(std::move(owned));
+    return object;
+  }
+
+  // Class functions over the whole level.
+  static int RemoveAll();
+  static int UpdateAll();
+  static int RenderAll();
+  static int BackUpAll();
+  static int UndoAll();
+
+  // The player's entry point for a move: faces d, and when AbleToMove(d)
+  // allows it takes one undo step and commits.
+  int TryToMove(int d);
+  int BackUp();
+  int Undo();
+
+  virtual int Create(float x, float y) = 0;
+  virtual int AbleToMove(int d) = 0;
+  virtual int MakeToMove(int d) = 0;
+  virtual int Update() = 0;
+  virtual int Render() = 0;
+  virtual int VirtualBackUp() = 0;
+  virtual int VirtualUndo() = 0;
+  virtual int TriggerSpeciality() = 0;
+
+  // Undo snapshots of this object; the newest is at the back.
+  std::vector<TOBJECTBACKUP> liBackUps;
+  // Pending moves (direction codes), front first; filled by sliding on ice.
+  std::deque<int> liMoveQue;
+  std::string strID = "OBJECT";
+  float fXPos = 0.0f;
+  float fYPos = 0.0f;
+  int iState = 0;
+  int iDirection = 0;
+  float fAmountMoved = 0.0f;
+  int iNeedsUpdating = 1;
+  int iVisible = 1;
+  int iNeedsBackUp = 1;
+
+  // --- helpers shared by the object classes -------------------------------
+
+  // Moves the object and keeps the cell index in step. World code changes
+  // positions only through this, the step animation and Undo; code that
+  // writes fXPos/fYPos directly must call RebuildCellIndex() afterwards.
+  void SetPosition(float x, float y);
+  static void RebuildCellIndex();
+
+  // The cell one step from this object in direction d.
+  std::pair<float, float> TargetCell(int d) const;
+
+  // One frame of the step animation. Returns 1 when it ended the step.
+  int StepAnimation();
+
+  // Calls visit(object) for every visible object standing exactly at (x, y),
+  // in list order, until visit returns false. Returns false when a visit
+  // stopped the scan. The occupants of the cell must not move meanwhile.
+  template <class Visit>
+  static bool ForEachInCell(float x, float y, Visit&& visit);
+
+  // Index of the object in liGameObjects.
+  std::size_t ListIndex() const { return serial_; }
+
+ private:
+  static void Append(std::unique_ptr<TGAMEOBJECT> object);
+  void Reindex();
+
+  // Objects in the cell (x, y) as candidates in list order (visibility not
+  // yet tested), or nullptr when (x, y) is not a cell position; then only a
+  // full list scan answers.
+  static const std::vector<TGAMEOBJECT*>* CellCandidates(float x, float y);
+
+  std::size_t serial_ = 0;
+  bool indexed_ = false;
+  std::uint64_t cellKey_ = 0;
+};
+
+template <class Visit>
+bool TGAMEOBJECT::ForEachInCell(float x, float y, Visit&& visit) {
+  if (const auto* candidates = CellCandidates(x, y)) {
+    for (std::size_t i = 0; i < candidates->size(); ++i) {
+      TGAMEOBJECT* object = (*candidates)[i];
+      if (object->iVisible != 0 && object->fXPos == x && object->fYPos == y) {
+        if (!visit(*object)) return false;
+      }
+    }
+    return true;
+  }
+  for (std::size_t i = 0; i < liGameObjects.size(); ++i) {
+    TGAMEOBJECT* object = liGameObjects[i].get();
+    if (object->iVisible != 0 && object->fXPos == x && object->fYPos == y) {
+      if (!visit(*object)) return false;
+    }
+  }
+  return true;
+}

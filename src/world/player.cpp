@@ -1,0 +1,160 @@
+#include "world/player.h"
+
+#include "app/app.h"
+#include "media/sprite_bank.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int kKeyBackspace = 8;
+constexpr int kKeyLeft = 37;
+constexpr int kKeyUp = 38;
+constexpr int kKeyRight = 39;
+constexpr int kKeyDown = 40;
+constexpr int kKeyRightShift = 161;
+constexpr int kCameraScroll = 5;
+constexpr int kDragDeadZone = 25;
+
+int ScreenCentreX() { return GraphicsWidth() / 2; }
+int ScreenCentreY() { return GraphicsHeight() / 2; }
+
+}  // namespace
+
+int TPLAYER::Create(float x, float y) {
+  SetPosition(x, y);
+  strID = "PLAYER";
+  return 0;
+}
+
+int TPLAYER::AbleToMove(int d) {
+  iDirection = d;
+  if (iState != 0) return 0;
+  const auto [x, y] = TargetCell(d);
+  const bool allowed = ForEachInCell(x, y, [d](TGAMEOBJECT& object) {
+    const std::string& id = object.strID;
+    if (id == "FLOOR" || id == "CRYSTAL" || id == "TARGETTILE" || id == "ICE" || id == "KEY") return true;
+    if (id == "CRATE" || id == "STONE" || id == "BOULDER") return object.AbleToMove(d) != 0;
+    return false;
+  });
+  return allowed ? 1 : 0;
+}
+
+int TPLAYER::MakeToMove(int d) {
+  iMovesMade += 1;
+  const auto [x, y] = TargetCell(d);
+  ForEachInCell(x, y, [this, d](TGAMEOBJECT& object) {
+    const std::string& id = object.strID;
+    if (id == "FLOOR") {
+      liMoveQue.clear();
+    } else if (id == "CRATE" || id == "STONE" || id == "BOULDER") {
+      object.MakeToMove(d);
+    } else if (id == "CRYSTAL" || id == "KEY") {
+      object.TriggerSpeciality();
+    } else if (id == "ICE") {
+      liMoveQue.push_front(d);
+    }
+    return true;
+  });
+  iState = 1;
+  return 0;
+}
+
+void TPLAYER::CentreCamera() const {
+  SpriteBank.PositionCamera(static_cast<int>(static_cast<float>(ScreenCentreX()) - fXPos),
+                            static_cast<int>(static_cast<float>(ScreenCentreY()) - fYPos));
+}
+
+int TPLAYER::Update() {
+  const int cx = ScreenCentreX();
+  const int cy = ScreenCentreY();
+
+  // The view follows the player unless the user is scrolling it.
+  if (!KeyDown(kKeyRightShift) && !MouseDown(kMouseRight)) CentreCamera();
+
+  strCursorID = "CURSOR";
+  iCursorRotation = 0;
+
+  if (iState != 0) StepAnimation();
+
+  if (iState == 0) {
+    if (!liMoveQue.empty()) {
+      // Sliding on ice: the next cell, without an undo step.
+      const int e = liMoveQue.front();
+      liMoveQue.pop_front();
+      if (AbleToMove(e) != 0) MakeToMove(e);
+    } else {
+      if (KeyHit(kKeyBackspace) != 0 || MouseHit(kMouseMiddle) != 0) {
+        FlushMouse();
+        FlushKeys();
+        UndoAll();
+        CentreCamera();
+      }
+      if (KeyDown(kKeyRightShift)) {
+        if (KeyDown(kKeyUp)) SpriteBank.MoveCamera(0, kCameraScroll);
+        if (KeyDown(kKeyRight)) SpriteBank.MoveCamera(-kCameraScroll, 0);
+        if (KeyDown(kKeyDown)) SpriteBank.MoveCamera(0, -kCameraScroll);
+        if (KeyDown(kKeyLeft)) SpriteBank.MoveCamera(kCameraScroll, 0);
+      } else if (MouseDown(kMouseRight)) {
+        // Drag scrolling toward the pointer, faster the farther it is.
+        const int mx = MouseX();
+        const int my = MouseY();
+        if (mx > cx + kDragDeadZone)
+          SpriteBank.PositionCamera(SpriteBank.CamX - (mx - cx + kDragDeadZone) / kDragDeadZone,
+                                    SpriteBank.CamY);
+        if (mx < cx - kDragDeadZone)
+          SpriteBank.PositionCamera(SpriteBank.CamX - (mx - cx - kDragDeadZone) / kDragDeadZone,
+                                    SpriteBank.CamY);
+        if (my < cy - kDragDeadZone)
+          SpriteBank.PositionCamera(SpriteBank.CamX,
+                                    SpriteBank.CamY - (my - cy - kDragDeadZone) / kDragDeadZone);
+        if (my > cy + kDragDeadZone)
+          SpriteBank.PositionCamera(SpriteBank.CamX,
+                                    SpriteBank.CamY - (my - cy + kDragDeadZone) / kDragDeadZone);
+      } else if (!MouseDown(kMouseLeft)) {
+        if (KeyDown(kKeyUp)) {
+          TryToMove(kDirUp);
+        } else if (KeyDown(kKeyRight)) {
+          TryToMove(kDirRight);
+        } else if (KeyDown(kKeyDown)) {
+          TryToMove(kDirDown);
+        } else if (KeyDown(kKeyLeft)) {
+          TryToMove(kDirLeft);
+        }
+      }
+    }
+  }
+
+  // Mouse walking: the arms of a cross through the screen centre.
+  if (!KeyDown(kKeyRightShift) && !MouseDown(kMouseRight)) {
+    const int h = iTileSize / 2;
+    const int mx = MouseX();
+    const int my = MouseY();
+    int direction = -1;
+    if (cx - h < mx && mx < cx + h) {
+      if (my < cy - h) {
+        direction = kDirUp;
+      } else if (my > cy + h) {
+        direction = kDirDown;
+      }
+    } else if (cy - h < my && my < cy + h) {
+      if (mx < cx - h) {
+        direction = kDirLeft;
+      } else if (mx > cx + h) {
+        direction = kDirRight;
+      }
+    }
+    if (direction >= 0) {
+      strCursorID = "MOVECURSOR";
+      iCursorRotation = direction;
+      if (MouseDown(kMouseLeft) && iState == 0) TryToMove(direction);
+    }
+  }
+  return 0;
+}
+
+int TPLAYER::Render() {
+  SetRotation(static_cast<float>(iDirection * 90));
+  SpriteBank.QDraw2("PLAYER", fXPos, fYPos, 0);
+  SetRotation(0.0f);
+  return 0;
+}

@@ -1,0 +1,48 @@
+#include "world/target_tile.h"
+
+#include "media/sprite_bank.h"
+#include "platform/platform.h"
+#include "world/tiles.h"
+
+int iTargetTilesTotal = 0;
+int iTargetTilesActive = 0;
+float fTargetCheckDelay = 0.0f;
+
+int TTARGETTILE::Create(float x, float y) {
+  SetPosition(x, y);
+  strID = "TARGETTILE";
+  iTargetTilesTotal += 1;
+  iNeedsBackUp = 0;
+  fTargetCheckDelay += 0.3f;
+  return 0;
+}
+
+int TTARGETTILE::Update() {
+  iCheckTick += 1;
+  // An int against the single-precision sum: 20 tiles sum to just over 6.0,
+  // so they check every 7th frame.
+  if (static_cast<float>(iCheckTick) >= fTargetCheckDelay) {
+    iCheckTick = 0;
+    if (iActive == 1) {
+      iActive = 0;
+      if (iTargetTilesActive != 0) iTargetTilesActive -= 1;
+    }
+    const bool covered = !ForEachInCell(fXPos, fYPos, [](TGAMEOBJECT& object) {
+      const std::string& id = object.strID;
+      return id == "TARGETTILE" || id == "FLOOR" || id == "PLAYER" || id == "CRYSTAL" || id == "ICE";
+    });
+    if (covered) {
+      iActive = 1;
+      iTargetTilesActive += 1;
+    }
+  }
+  TDOOR::OpenDoors(iTargetTilesActive == iTargetTilesTotal ? 1 : 0);
+  return 0;
+}
+
+int TTARGETTILE::Render() {
+  if (iActive == 0) SetAlpha(0.65f);
+  SpriteBank.QDraw2("TARGETTILE_RED", fXPos, fYPos, 0);
+  SetAlpha(1.0f);
+  return 0;
+}

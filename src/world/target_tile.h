@@ -1,0 +1,26 @@
+// TTARGETTILE: a cell that must be covered. Each tile re-checks its coverage
+// at an interval that grows with the number of tiles, and every frame tells
+// the doors whether every tile is covered.
+#pragma once
+
+#include "world/game_object.h"
+
+extern int iTargetTilesTotal;
+extern int iTargetTilesActive;
+// Frames between checks: +0.3 per tile, summed in single precision.
+extern float fTargetCheckDelay;
+
+class TTARGETTILE : public TGAMEOBJECT {
+ public:
+  int Create(float x, float y) override;
+  int AbleToMove(int) override { return 0; }
+  int MakeToMove(int) override { return 0; }
+  int Update() override;
+  int Render() override;
+  int VirtualBackUp() override { return 0; }
+  int VirtualUndo() override { return 0; }
+  int TriggerSpeciality() override { return 0; }
+
+  int iActive = 0;     // covered as of the last check
+  int iCheckTick = 0;  // frames since the last check
+};
