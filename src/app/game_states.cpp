@@ -3,6 +3,7 @@
 #include "frontend/menu_button.h"
 #include "frontend/star_dust.h"
 #include "levels/level_grid.h"
+#include "levels/map_editor_state.h"
 #include "world/game_object.h"
 
 void CreateGameGlobals() {
@@ -12,12 +13,14 @@ void CreateGameGlobals() {
   // strPackAuthors; liEmitters, liStarDust.
   TGAMEOBJECT::RemoveAll();
   ResetLevelGrid();
+  ResetMapEditor();
   ResetStarDust();
 }
 
 void CreateGameStates() {
   // The states register here, in this order: TTESTSTATE, TMAPEDITORSTATE,
   // MENUSTATE, LEVELSELECTION, LEVELPACKSELECTION.
+  TMAPEDITORSTATE::Create();
 }
 
 void CreateStarDustEmitter() { TSTARDUST::Create(); }

@@ -22,4 +22,35 @@ class TMAPEDITORSTATE : public TAPPSTATE {
   static int PlayCurrentMap();
   // Clears the grid and names it "UNTITLED". Returns 0.
   static int FlushMap();
+
+  // Draws one palette entry at (x, y), dimmed unless the mouse is over it,
+  // and selects it while the left button is held over it.
+  int ClickyTile(const std::string& id, int x, int y);
+  // The modal name prompts: they run their own frames until Enter or Esc.
+  int LoadMapShow();
+  int SaveMapShow();
 };
+
+// The folder the editor loads from and saves to; a typed name is appended.
+inline constexpr const char* kUserLevelsFolder = "Media/Levels/User Levels/";
+// Longest name the prompts accept by typing.
+inline constexpr int kMapNameLength = 14;
+inline constexpr int kPaletteCodes = 10;
+
+// Sprite ID that shows each (layer, code); "" where a code has no image.
+extern std::string strPaletteIDs[iMapLayers][kPaletteCodes];
+// The palette entry the left button paints.
+extern int iSelectedLayer;
+extern int iSelectedCode;
+// Where the grid is shown and how large a cell is, in screen pixels.
+extern int iCellSize;
+extern int iGridLeft;
+extern int iGridTop;
+// Grid cell under the mouse, worked out every frame; may lie off the grid.
+extern int iCursorCellX;
+extern int iCursorCellY;
+
+// Puts the editor's globals back to their start values (program start).
+void ResetMapEditor();
+// The image of a grid code, or "" when it has none (any int is safe).
+std::string PaletteID(int layer, int code);
