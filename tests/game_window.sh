@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# The real game in a real X window (Xvfb): it opens an 800 x 600 window, shows
-# the maker's logo fading in from white, and left Ctrl + X (or, before any
-# screen exists, the end of start-up) closes it with exit code 0.
+# The real game in a real X window (Xvfb), run in a scratch folder beside the
+# game's Media: without a settings file it opens an 800 x 600 window, with
+# FULLSCREEN=1 it covers the 1024 x 768 screen; the maker's logo fades in
+# from white, and left Ctrl + X (or, before any screen exists, the end of
+# start-up) closes it with exit code 0. No settings file is created.
 set -euo pipefail
-build="${1:?build folder}"
+build="$(cd "${1:?build folder}" && pwd)"
 game="$build/tibbit-glenrow-2"
 [ -x "$game" ] || { echo "no game binary at $game"; exit 1; }
+media="$(pwd)/Media"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -u
-game="$1"; work="$2"
-"$game" > "$work/stdout" 2> "$work/stderr" &
+game="$1"; run="$2"
+cd "$run"
+"$game" > "$run/stdout" 2> "$run/stderr" &
 pid=$!
 window=""
 for _ in $(seq 1 100); do
@@ -21,9 +25,9 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ -n "$window" ] || { echo "no game window appeared"; kill "$pid" 2>/dev/null; exit 1; }
-xdotool getwindowgeometry "$window" > "$work/geometry"
 sleep 2.5   # into the logo sequence
-import -window root "$work/logo.png"
+xdotool getwindowgeometry "$window" > "$run/geometry"
+import -window root "$run/logo.png"
 # Ask to quit with left Ctrl + X until the game ends (it ends by itself when
 # no screen is registered).
 for _ in $(seq 1 150); do
@@ -38,14 +42,26 @@ fi
 wait "$pid"
 INSIDE
 
-status=0
-SDL_AUDIODRIVER=dummy TIBBIT_NOTICE=stderr xvfb-run -a -s "-screen 0 1024x768x24" \
-  bash "$work/inside.sh" "$game" "$work" || status=$?
-cat "$work/stderr" >&2 || true
-[ "$status" -eq 0 ] || { echo "game run failed with status $status"; exit 1; }
+check_run() {  # name, settings file content ("" for none), expected geometry, logo crop
+  local name="$1" settings="$2" geometry="$3" crop="$4"
+  local run="$work/$name"
+  mkdir -p "$run"
+  ln -s "$media" "$run/Media"
+  [ -n "$settings" ] && printf '%s' "$settings" > "$run/Settings.ini"
+  local status=0
+  SDL_AUDIODRIVER=dummy TIBBIT_NOTICE=stderr xvfb-run -a -s "-screen 0 1024x768x24" \
+    bash "$work/inside.sh" "$game" "$run" || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "$name: game run failed with status $status"; cat "$run/stderr"; return 1
+  fi
+  grep -q "Geometry: $geometry" "$run/geometry" || { echo "$name: window is not $geometry:"; cat "$run/geometry"; return 1; }
+  if [ -z "$settings" ] && [ -e "$run/Settings.ini" ]; then echo "$name: a settings file was created"; return 1; fi
+  # The logo frame is mostly white, with some darker logo pixels in the middle.
+  local mean
+  mean="$(convert "$run/logo.png" -crop "$crop" -colorspace Gray -format '%[fx:mean]' info:)"
+  awk -v m="$mean" 'BEGIN { exit !(m > 0.80 && m < 0.999) }' || { echo "$name: logo frame looks wrong (mean $mean)"; return 1; }
+  echo "$name: window $geometry, logo frame mean brightness $mean"
+}
 
-grep -q "Geometry: 800x600" "$work/geometry" || { echo "window is not 800x600:"; cat "$work/geometry"; exit 1; }
-# The logo frame is mostly white, with some darker logo pixels in the middle.
-mean="$(convert "$work/logo.png" -crop 800x600+112+84 -colorspace Gray -format '%[fx:mean]' info:)"
-awk -v m="$mean" 'BEGIN { exit !(m > 0.80 && m < 0.999) }' || { echo "logo frame looks wrong (mean $mean)"; exit 1; }
-echo "window 800x600, logo frame mean brightness $mean"
+check_run window "" 800x600 800x600+112+84
+check_run fullscreen $'FULLSCREEN=1\r\n' 1024x768 1024x768+0+0

@@ -243,23 +243,26 @@ bool SdlBackend::OpenGraphics(int width, int height, int depth, int hertz) {
   height_ = height;
   hertz_ = hertz > 0 ? hertz : 60;
 
+  // Full screen covers the desktop in its own mode and shows the graphics
+  // scaled to fit: the game keeps its size and the monitor is not switched.
+  // The window is made borderless at the display's size first, so it covers
+  // the screen even where no window manager carries out the request.
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = width, h = height;
   Uint32 windowFlags = SDL_WINDOW_HIDDEN;
-  if (depth != 0) windowFlags |= SDL_WINDOW_FULLSCREEN;
-  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             windowFlags);
+  SDL_Rect display{};
+  if (depth != 0 && SDL_GetDisplayBounds(0, &display) == 0) {
+    x = display.x;
+    y = display.y;
+    w = display.w;
+    h = display.h;
+    windowFlags |= SDL_WINDOW_BORDERLESS;
+  }
+  window_ = SDL_CreateWindow(title_.c_str(), x, y, w, h, windowFlags);
   if (window_ == nullptr) {
     std::cerr << "Could not open a " << width << " x " << height << " window: " << SDL_GetError() << "\n";
     return false;
   }
-  if (depth != 0) {
-    SDL_DisplayMode mode{};
-    mode.w = width;
-    mode.h = height;
-    mode.refresh_rate = hertz_;
-    SDL_DisplayMode closest{};
-    if (SDL_GetClosestDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode, &closest) != nullptr)
-      SDL_SetWindowDisplayMode(window_, &closest);
-  }
+  if (depth != 0) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
 
   // The accelerated renderer when there is one, else the software one.
   renderer_ = SDL_CreateRenderer(
