@@ -25,9 +25,13 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ -n "$window" ] || { echo "no game window appeared"; kill "$pid" 2>/dev/null; exit 1; }
-sleep 2.5   # into the logo sequence
-xdotool getwindowgeometry "$window" > "$run/geometry"
-import -window root "$run/logo.png"
+# Screenshots through the logo sequence (its timing depends on the machine's load).
+for shot in $(seq 1 12); do
+  sleep 0.5
+  import -window root "$run/logo_$shot.png" 2>/dev/null || true
+  xdotool getwindowgeometry "$window" > "$run/geometry.now" 2>/dev/null && mv "$run/geometry.now" "$run/geometry"
+  kill -0 "$pid" 2>/dev/null || break
+done
 # Ask to quit with left Ctrl + X until the game ends (it ends by itself when
 # no screen is registered).
 for _ in $(seq 1 150); do
@@ -54,12 +58,21 @@ check_run() {  # name, settings file content ("" for none), expected geometry, l
   if [ "$status" -ne 0 ]; then
     echo "$name: game run failed with status $status"; cat "$run/stderr"; return 1
   fi
-  grep -q "Geometry: $geometry" "$run/geometry" || { echo "$name: window is not $geometry:"; cat "$run/geometry"; return 1; }
+  grep -q "Geometry: $geometry" "$run/geometry" 2>/dev/null || { echo "$name: window is not $geometry:"; cat "$run/geometry"; return 1; }
   if [ -z "$settings" ] && [ -e "$run/Settings.ini" ]; then echo "$name: a settings file was created"; return 1; fi
-  # The logo frame is mostly white, with some darker logo pixels in the middle.
-  local mean
-  mean="$(convert "$run/logo.png" -crop "$crop" -colorspace Gray -format '%[fx:mean]' info:)"
-  awk -v m="$mean" 'BEGIN { exit !(m > 0.80 && m < 0.999) }' || { echo "$name: logo frame looks wrong (mean $mean)"; return 1; }
+  # A logo frame is mostly white, with darker logo pixels in the middle: the
+  # darkest shot that is still mostly white must show the logo clearly.
+  local mean="" seen=""
+  for shot in "$run"/logo_*.png; do
+    [ -e "$shot" ] || continue
+    local m
+    m="$(convert "$shot" -crop "$crop" -colorspace Gray -format '%[fx:mean]' info: 2>/dev/null || echo 0)"
+    seen="$seen $m"
+    if awk -v m="$m" -v best="${mean:-1}" 'BEGIN { exit !(m > 0.80 && m < best) }'; then mean="$m"; fi
+  done
+  if [ -z "$mean" ] || ! awk -v m="$mean" 'BEGIN { exit !(m < 0.995) }'; then
+    echo "$name: no logo frame seen (brightness of the shots:$seen)"; return 1
+  fi
   echo "$name: window $geometry, logo frame mean brightness $mean"
 }
 
