@@ -3,6 +3,7 @@
 // grid to or load it from the User Levels folder under a typed name.
 #include "levels/map_editor_state.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -69,6 +70,16 @@ void DrawUnknownCodeMarks() {
       }
   SetColor(previous.r, previous.g, previous.b);
   SetAlpha(previousAlpha);
+}
+
+// The "(N) New map" hint stands at x 570, beside "(S) Save map" at 450; a
+// font wider than the layout was made for would run the two together, so
+// then it moves right just far enough to leave a gap.
+float NewMapHintX() {
+  constexpr float kHintScale = 0.8f;
+  constexpr float kGap = 20.0f;
+  const float saveEnd = 450.0f + kHintScale * static_cast<float>(TextWidth("(S) Save map"));
+  return std::max(570.0f, saveEnd + kGap);
 }
 
 // One name prompt. It runs its own frames (draw, present, read the keys)
@@ -170,7 +181,7 @@ int TMAPEDITORSTATE::OnRender() {
   DrawText("X: " + std::to_string(iCursorCellX) + " Y: " + std::to_string(iCursorCellY), 8.0f, 15.0f);
   DrawText("(S) Save map", 450.0f, 530.0f);
   DrawText("(L) Load map", 450.0f, 570.0f);
-  DrawText("(N) New map", 570.0f, 530.0f);
+  DrawText("(N) New map", NewMapHintX(), 530.0f);
   SetScale(1.0f, 1.0f);
 
   // Each empty layer of a cell adds a faint square, so the emptier a cell

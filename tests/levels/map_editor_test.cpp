@@ -319,6 +319,10 @@ TEST_F(MapEditorTest, NewMapClearsEveryLayerAndRenames) {
 }
 
 TEST_F(MapEditorTest, RendersTheGridAsLaidOut) {
+  // The game's font where it is installed, so the hints are measured as shown.
+  if (const char* font = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
+      std::filesystem::exists(font))
+    SetFont(LoadFont(font, 26, true));
   iMapGrid[0][2][3] = 2;  // wall
   iMapGrid[1][2][3] = 2;  // crate over it
   iMapGrid[2][29][24] = 2;
@@ -355,8 +359,7 @@ TEST_F(MapEditorTest, RendersTheGridAsLaidOut) {
     const char* text;
     float x, y;
   };
-  for (const Label& label :
-       {Label{"(S) Save map", 450, 530}, Label{"(L) Load map", 450, 570}, Label{"(N) New map", 570, 530}}) {
+  for (const Label& label : {Label{"(S) Save map", 450, 530}, Label{"(L) Load map", 450, 570}}) {
     bool found = false;
     for (const auto& call : calls)
       if (call.kind == DrawCall::Kind::Text && call.text == label.text) {
@@ -367,6 +370,19 @@ TEST_F(MapEditorTest, RendersTheGridAsLaidOut) {
       }
     EXPECT_TRUE(found) << label.text;
   }
+  // "(N) New map" stands at 570 unless the font is too wide for that; it never
+  // runs into "(S) Save map".
+  bool newShown = false;
+  for (const auto& call : calls)
+    if (call.kind == DrawCall::Kind::Text && call.text == "(N) New map") {
+      newShown = true;
+      EXPECT_GE(call.x, 570.0f);
+      EXPECT_GE(call.x, 450.0f + 0.8f * static_cast<float>(TextWidth("(S) Save map")) + 10.0f);
+      EXPECT_LE(call.x + 0.8f * static_cast<float>(TextWidth("(N) New map")), 800.0f);
+      EXPECT_EQ(call.y, 530.0f);
+      EXPECT_EQ(call.scaleX, 0.8f);
+    }
+  EXPECT_TRUE(newShown);
   bool exitShown = false;
   for (const auto& call : calls)
     if (call.kind == DrawCall::Kind::Image && call.imagePath == "button_idle.png") {
