@@ -134,6 +134,44 @@ class WorldFixture : public HeadlessFixture {
     return true;
   }
 
+  // Every image and sound the world uses, as virtual files named after their
+  // identifiers ("/virtual/CRATE.png"), with sound effects switched on.
+  void LoadWorldMedia() {
+    for (const char* id : {"PLAYER", "CRATE", "STONE", "BOULDER", "CRYSTAL", "KEY", "TARGETTILE_RED", "DOOR",
+                           "WALL", "ICE", "GRASS", "STAR_BROWN", "STAR_WHITE", "STAR_YELLOW"}) {
+      const std::string path = std::string("/virtual/") + id + ".png";
+      backend().AddVirtualImage(path, 40, 40);
+      SpriteBank.LoadSprite(id, path, kImageDefaultFlags);
+    }
+    for (const char* id : {"PICKUP", "CRATEPLOSION"}) {
+      const std::string path = std::string("/virtual/") + id + ".wav";
+      backend().AddVirtualSound(path, 100);
+      SoundBank.LoadSoundFX(id, path, 0);
+    }
+    SoundBank.iSoundsOn = 1;
+  }
+  // The sound effects started so far, by identifier.
+  std::vector<std::string> SoundsPlayed() {
+    std::vector<std::string> ids;
+    for (const auto& [channel, sound] : backend().SoundsStarted()) {
+      std::string path = backend().SoundPath(sound);
+      path = path.substr(path.rfind('/') + 1);
+      ids.push_back(path.substr(0, path.size() - 4));
+    }
+    return ids;
+  }
+  // The images drawn since the draw log was last cleared, by identifier.
+  std::vector<DrawCall> ImageDraws() {
+    std::vector<DrawCall> draws;
+    for (const auto& call : backend().DrawLog())
+      if (call.kind == DrawCall::Kind::Image) draws.push_back(call);
+    return draws;
+  }
+  static std::string IdOf(const DrawCall& call) {
+    std::string path = call.imagePath.substr(call.imagePath.rfind('/') + 1);
+    return path.substr(0, path.size() - 4);
+  }
+
   int frame_ = 0;  // frames stepped since the test began
 };
 
