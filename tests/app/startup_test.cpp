@@ -25,8 +25,7 @@ class StartUpTest : public HeadlessFixture {
     for (const char* part : {"Graphics", "Sounds"})
       fs::copy(media / part, dir_.path() / "Media" / part, fs::copy_options::recursive);
     for (const auto& file : leaveOut) fs::remove(dir_.path() / file);
-    if (fs::exists(media / "Fonts"))
-      fs::create_directory_symlink(fs::absolute(media / "Fonts"), dir_.path() / "Media/Fonts");
+    if (fs::exists(media / "Fonts")) fs::create_directory_symlink(fs::absolute(media / "Fonts"), dir_.path() / "Media/Fonts");
   }
 
   int Run() {
@@ -122,8 +121,7 @@ TEST_F(StartUpTest, MissingWallRunsTheLogoThenEndsWithTheNotice) {
   EXPECT_TRUE(SoundBank.SoundList.empty());
   EXPECT_EQ(backend().Notices(), (std::vector<std::string>{"Error occured during Init phase!"}));
   const auto& debug = backend().DebugLines();
-  EXPECT_NE(std::find(debug.begin(), debug.end(), "Failed to load image from: Media/Graphics/Wall.png"),
-            debug.end());
+  EXPECT_NE(std::find(debug.begin(), debug.end(), "Failed to load image from: Media/Graphics/Wall.png"), debug.end());
   EXPECT_EQ(debug.back(), "Error occured on Init phase!");
 }
 
