@@ -183,6 +183,27 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// Whether the grid bytes, read as text lines the way the StartText lookup
+// reads a file, hold a "StartText=" line with a value.
+bool GridReadsAsStartText(const LevelData& level) {
+  std::string line;
+  const std::string bytes = LevelFileBytes(level) + '\n';
+  for (const char c : bytes) {
+    if (c == '\n' || c == '\0') {
+      if (StartsWith(line, kStartTextKey)) {
+        std::string value = line;
+        for (std::size_t at; (at = value.find(kStartTextKey)) != std::string::npos;)
+          value.erase(at, kStartTextKey.size());
+        if (!value.empty()) return true;
+      }
+      line.clear();
+    } else if (c != '\r') {
+      line.push_back(c);
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool StartTextStorable(const std::string& text, std::string* why) {
@@ -384,6 +405,13 @@ bool WriteLevelFile(const std::string& path, const LevelData& level, LevelFileKi
   std::string why;
   if (!StartTextStorable(level.startText, &why)) {
     if (error != nullptr) *error = why;
+    return false;
+  }
+  if (kind == LevelFileKind::Binary && level.startText.empty() && GridReadsAsStartText(level)) {
+    // Only codes far outside the game's own can spell this; the game would
+    // then skip the first grid line.
+    if (error != nullptr)
+      *error = "the grid codes spell a \"StartText=\" line; the game would misread the file";
     return false;
   }
   const std::string bytes = kind == LevelFileKind::Text ? FormatLevelText(level) : LevelFileBytes(level);

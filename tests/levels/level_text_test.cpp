@@ -135,6 +135,19 @@ TEST_F(LevelTextRoundTripTest, AnyGridSurvivesTextAndBinary) {
   }
 }
 
+TEST_F(LevelTextRoundTripTest, GridThatWouldReadAsAStartTextLineIsRefused) {
+  LevelData level;
+  const std::string spelled = "StartText=x";
+  for (std::size_t i = 0; i < spelled.size(); ++i)
+    level.cells[0][0][i] = static_cast<std::uint8_t>(spelled[i]);
+  std::string why;
+  EXPECT_FALSE(WriteLevelFile(dir_.File("odd"), level, LevelFileKind::Binary, &why));
+  EXPECT_NE(why.find("misread"), std::string::npos);
+  level.startText = "Hello|";  // the real first line comes first and wins
+  EXPECT_TRUE(WriteLevelFile(dir_.File("odd"), level, LevelFileKind::Binary, &why)) << why;
+  EXPECT_EQ(ReadLevelFile(dir_.File("odd"), LevelFileKind::Binary, &why), level);
+}
+
 TEST_F(LevelTextRoundTripTest, BinaryFileHoldsTheStartTextLineThenTheGrid) {
   LevelData level = ParseTestLevel("StartText=Hello|\nP.C");
   const std::string bytes = LevelFileBytes(level);
