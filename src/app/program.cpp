@@ -30,14 +30,10 @@ int ProgramMain(int argc, char** argv) {
   Game = TGAME();
   GameFont = 0;
 
-  try {
-    CreateGameStates();
+  CreateGameStates();
 
-    SetWindowTitle("Tibbit Glenrow 2");
-    strActiveState = "MENUSTATE";
-    Game.Execute();
-  } catch (const ProgramExit& exit) {
-    return exit.status;
-  }
+  SetWindowTitle("Tibbit Glenrow 2");
+  strActiveState = "MENUSTATE";
+  Game.Execute();
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/headless/headless_backend.h"
 #include "tool/replay.h"
+#include "tool/solve_command.h"
 
 // Declarations of the commands, one per source file.
 
@@ -15,6 +16,11 @@ const std::vector<ToolCommand>& ToolCommands() {
       {"show", "FILE", "print a level file as text", RunShowCommand},
       {"replay", "LEVEL_FILE MOVES", "play a level headless with the commands U R D L (walk) and Z (undo)",
        RunReplayCommand},
+      {"solve", "LEVEL_FILE [--any] [--max-states N]",
+       "fewest moves that finish a level with every crystal (--any: with or without)", RunSolveCommand},
+      {"check", "[--json] [--max-states N] PATH...",
+       "solve every level of each pack folder or level file; exit 1 when one cannot be finished",
+       RunCheckCommand},
   };
   return commands;
 }

@@ -1,0 +1,289 @@
+#include "tool/solve_command.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "levels/map_editor_state.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/platform.h"
+#include "world/game_object.h"
+
+namespace {
+
+constexpr int kExitRan = 0;
+constexpr int kExitUnfinished = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitModelDisagrees = 3;
+
+double Rounded(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
+
+bool StderrIsTerminal() { return isatty(fileno(stderr)) != 0; }
+
+// Progress on one line of standard error, rewritten in place.
+class ProgressLine {
+ public:
+  explicit ProgressLine(std::string label) : label_(std::move(label)), on_(StderrIsTerminal()) {}
+  ~ProgressLine() {
+    if (shown_) std::cerr << "\r\033[K" << std::flush;
+  }
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  void Attach(solver::SolveOptions& options) {
+    if (!on_) return;
+    options.progress = [this](const solver::SolveProgress& p) {
+      shown_ = true;
+      std::cerr << "\r\033[K" << label_ << ": " << p.states << " states, depth " << p.depth << ", "
+                << std::fixed << std::setprecision(1) << p.seconds << " s" << std::defaultfloat << std::flush;
+    };
+  }
+
+ private:
+  std::string label_;
+  bool on_;
+  bool shown_ = false;
+};
+
+struct Arguments {
+  bool json = false;
+  bool any = false;
+  long maxStates = solver::SolveOptions{}.maxStates;
+  std::vector<std::string> paths;
+};
+
+// Parses flags and paths; false with a message on standard error.
+bool ParseArguments(const std::string& command, const std::vector<std::string>& args, bool allowJson,
+                    bool allowAny, Arguments* out) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--json" && allowJson) {
+      out->json = true;
+    } else if (a == "--any" && allowAny) {
+      out->any = true;
+    } else if (a == "--max-states") {
+      if (i + 1 >= args.size()) {
+        std::cerr << "glenrow " << command << ": --max-states needs a number\n";
+        return false;
+      }
+      const std::string& n = args[++i];
+      char* end = nullptr;
+      const long value = std::strtol(n.c_str(), &end, 10);
+      if (n.empty() || *end != '\0' || value <= 0) {
+        std::cerr << "glenrow " << command << ": --max-states wants a positive whole number, not '" << n
+                  << "'\n";
+        return false;
+      }
+      out->maxStates = value;
+    } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
+      std::cerr << "glenrow " << command << ": unknown option '" << a << "'\n";
+      return false;
+    } else {
+      out->paths.push_back(a);
+    }
+  }
+  return true;
+}
+
+HeadlessBackend* InstalledHeadless(const std::string& command) {
+  auto* backend = dynamic_cast<HeadlessBackend*>(&Platform());
+  if (backend == nullptr) std::cerr << "glenrow " << command << ": needs the headless backend\n";
+  return backend;
+}
+
+// Whether the replay of a solution ends as the solver said.
+bool SolutionHolds(HeadlessBackend& backend, const LevelData& level, const solver::SolveResult& result,
+                   bool any, std::string* why) {
+  if (!result.solvable) return true;
+  const ReplayResult replay = ReplayLevelData(backend, level, result.solution);
+  if (replay.completed && replay.moves == result.moves && (any || replay.allCrystals)) return true;
+  std::ostringstream text;
+  text << "the solution " << (result.solution.empty() ? "(no commands)" : result.solution) << " replays as "
+       << (replay.completed ? "completed" : "not completed") << " in " << replay.moves << " moves"
+       << (replay.allCrystals ? "" : " without every crystal") << ", the solver counted " << result.moves;
+  *why = text.str();
+  return false;
+}
+
+std::string FileNameOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+solver::Grid SolverGridOf(const LevelData& level) {
+  solver::Grid grid;
+  for (int l = 0; l < solver::kGridLayers; ++l)
+    for (int x = 0; x < solver::kGridWidth; ++x)
+      for (int y = 0; y < solver::kGridHeight; ++y) grid.at(l, x, y) = level.cells[l][x][y];
+  return grid;
+}
+
+ReplayResult ReplayLevelData(HeadlessBackend& backend, const LevelData& level, std::string_view moves) {
+  TGAMEOBJECT::RemoveAll();
+  LevelDataToGrid(level);
+  TMAPEDITORSTATE::PlayCurrentMap();
+  ReplayResult result = ReplayBuiltLevel(backend, moves);
+  TGAMEOBJECT::RemoveAll();
+  return result;
+}
+
+std::optional<std::vector<std::string>> PackLevelNames(const std::string& folder) {
+  auto entries = ReadDir(folder);
+  if (!entries) return std::nullopt;
+  std::vector<std::string> names;
+  for (const auto& name : *entries) {
+    if (name == "." || name == ".." || name == "INFO.txt") continue;
+    names.push_back(name);
+  }
+  return names;
+}
+
+int RunSolveCommand(const std::vector<std::string>& args) {
+  Arguments a;
+  if (!ParseArguments("solve", args, false, true, &a)) return kExitUsage;
+  if (a.paths.size() != 1) {
+    std::cerr << "usage: glenrow solve LEVEL_FILE [--any] [--max-states N]\n";
+    return kExitUsage;
+  }
+  HeadlessBackend* backend = InstalledHeadless("solve");
+  if (backend == nullptr) return kExitUsage;
+  const std::string& path = a.paths.front();
+  std::string error;
+  const auto level = ReadLevelFile(path, LevelFileKindOf(path), &error);
+  if (!level) {
+    std::cerr << "glenrow solve: " << error << "\n";
+    return kExitUsage;
+  }
+
+  solver::SolveOptions options;
+  options.allCrystals = !a.any;
+  options.maxStates = a.maxStates;
+  solver::SolveResult result;
+  {
+    ProgressLine progress(FileNameOf(path));
+    progress.Attach(options);
+    result = solver::Solve(SolverGridOf(*level), options);
+  }
+
+  nlohmann::ordered_json json;
+  json["solvable"] = result.solvable;
+  json["moves"] = result.moves;
+  json["solution"] = result.solution;
+  json["states"] = result.states;
+  json["seconds"] = Rounded(result.seconds);
+  if (result.gaveUp) json["gave_up"] = true;
+  std::cout << json.dump() << "\n";
+
+  if (result.gaveUp) {
+    std::cerr << "glenrow solve: stopped after " << result.states << " states (--max-states); "
+              << (result.solvable ? "the solution found may not be the shortest" : "no solution found yet")
+              << "\n";
+  }
+  if (!SolutionHolds(*backend, *level, result, a.any, &error)) {
+    std::cerr << "glenrow solve: the rules model disagrees with the game: " << error << "\n";
+    return kExitModelDisagrees;
+  }
+  return kExitRan;
+}
+
+int RunCheckCommand(const std::vector<std::string>& args) {
+  Arguments a;
+  if (!ParseArguments("check", args, true, false, &a)) return kExitUsage;
+  if (a.paths.empty()) {
+    std::cerr << "usage: glenrow check [--json] [--max-states N] PATH...\n";
+    return kExitUsage;
+  }
+  HeadlessBackend* backend = InstalledHeadless("check");
+  if (backend == nullptr) return kExitUsage;
+
+  struct Entry {
+    std::string name;  // as the level selection shows it
+    std::string path;
+    bool binary;
+  };
+  std::vector<Entry> entries;
+  for (const auto& path : a.paths) {
+    const int type = FileType(path);
+    if (type == 2) {
+      const auto names = PackLevelNames(path);
+      if (!names) {
+        std::cerr << "glenrow check: cannot read the folder '" << path << "'\n";
+        return kExitUsage;
+      }
+      // Pack entries are read as the game reads them: binary level files.
+      for (const auto& name : *names) entries.push_back({name, path + "/" + name, true});
+    } else if (type == 1) {
+      entries.push_back({FileNameOf(path), path, LevelFileKindOf(path) == LevelFileKind::Binary});
+    } else {
+      std::cerr << "glenrow check: no such file or folder '" << path << "'\n";
+      return kExitUsage;
+    }
+  }
+
+  int exitCode = kExitRan;
+  nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+  if (!a.json) {
+    std::cout << std::left << std::setw(24) << "LEVEL" << std::setw(10) << "SOLVABLE" << std::setw(6) << "PAR"
+              << std::setw(11) << "STATES" << std::setw(9) << "SECONDS"
+              << "SOLUTION\n";
+  }
+  for (const Entry& entry : entries) {
+    std::string error;
+    const auto level =
+        ReadLevelFile(entry.path, entry.binary ? LevelFileKind::Binary : LevelFileKind::Text, &error);
+    solver::SolveResult result;
+    std::string problem;
+    if (!level) {
+      problem = error;
+    } else {
+      solver::SolveOptions options;
+      options.maxStates = a.maxStates;
+      ProgressLine progress(entry.name);
+      progress.Attach(options);
+      result = solver::Solve(SolverGridOf(*level), options);
+    }
+    if (level && !SolutionHolds(*backend, *level, result, false, &error)) {
+      problem = "the rules model disagrees with the game: " + error;
+      exitCode = kExitModelDisagrees;
+    } else if (level && result.gaveUp) {
+      problem = "stopped after " + std::to_string(result.states) + " states (--max-states)";
+    }
+    if (!result.solvable || result.gaveUp || !problem.empty()) {
+      if (exitCode == kExitRan) exitCode = kExitUnfinished;
+    }
+    if (!problem.empty()) std::cerr << "glenrow check: " << entry.path << ": " << problem << "\n";
+
+    if (a.json) {
+      nlohmann::ordered_json row;
+      row["level"] = entry.name;
+      row["solvable"] = result.solvable && problem.empty();
+      row["par"] = result.moves;
+      row["solution"] = result.solution;
+      row["states"] = result.states;
+      row["seconds"] = Rounded(result.seconds);
+      row["path"] = entry.path;
+      if (!problem.empty()) row["error"] = problem;
+      rows.push_back(std::move(row));
+    } else {
+      std::ostringstream seconds;
+      seconds << std::fixed << std::setprecision(2) << result.seconds;
+      std::cout << std::left << std::setw(24) << entry.name << std::setw(10)
+                << (!problem.empty()  ? "ERROR"
+                    : result.solvable ? "yes"
+                                      : "no")
+                << std::setw(6) << (result.solvable ? std::to_string(result.moves) : "-") << std::setw(11)
+                << result.states << std::setw(9) << seconds.str() << result.solution << "\n"
+                << std::flush;
+    }
+  }
+  if (a.json) std::cout << rows.dump() << "\n";
+  return exitCode;
+}

@@ -1,0 +1,27 @@
+// `glenrow solve` and `glenrow check`: the solver on level files and on
+// whole packs, each solution proven by replaying it with the real objects.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "levels/level_text.h"
+#include "tool/replay.h"
+#include "tool/solver.h"
+
+class HeadlessBackend;
+
+// The solver's grid of a level.
+solver::Grid SolverGridOf(const LevelData& level);
+
+// Builds the level as the level selection does (from the data instead of a
+// file) and replays the commands with the real objects.
+ReplayResult ReplayLevelData(HeadlessBackend& backend, const LevelData& level, std::string_view moves);
+
+// The entries of a pack folder that the level selection lists as levels.
+std::optional<std::vector<std::string>> PackLevelNames(const std::string& folder);
+
+int RunSolveCommand(const std::vector<std::string>& args);
+int RunCheckCommand(const std::vector<std::string>& args);

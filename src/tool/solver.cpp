@@ -1,0 +1,315 @@
+#include "tool/solver.h"
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+namespace solver {
+
+namespace {
+
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+std::uint64_t HashBytes(const std::uint8_t* p, int n) {
+  // FNV-1a over 8-byte words, then a final mix.
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * 0x100000001b3ull;
+    h ^= h >> 29;
+  }
+  for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  return h;
+}
+
+// Every resting state seen: its key, its best cost so far and how it was
+// reached. The hash slots hold a tag of the hash beside the index, so most
+// probes never touch the keys.
+class StateStore {
+ public:
+  explicit StateStore(int keySize) : keySize_(keySize), slots_(1u << 16, kEmpty) {}
+
+  std::uint32_t size() const { return static_cast<std::uint32_t>(cost_.size()); }
+  const std::uint8_t* key(std::uint32_t s) const {
+    return keys_.data() + static_cast<std::size_t>(s) * keySize_;
+  }
+
+  // The state with this key, added when new (then *added is true).
+  std::uint32_t Intern(const std::uint8_t* key, bool* added) {
+    if ((static_cast<std::uint64_t>(size()) + 1) * 2 > slots_.size()) Grow();
+    const std::uint64_t mask = slots_.size() - 1;
+    const std::uint64_t hash = HashBytes(key, keySize_);
+    const std::uint64_t tag = hash >> 32;
+    std::uint64_t i = hash & mask;
+    for (;; i = (i + 1) & mask) {
+      const std::uint64_t slot = slots_[i];
+      if (slot == kEmpty) break;
+      if ((slot >> 32) != tag) continue;
+      const std::uint32_t s = static_cast<std::uint32_t>(slot);
+      if (std::memcmp(this->key(s), key, keySize_) == 0) {
+        *added = false;
+        return s;
+      }
+    }
+    const std::uint32_t s = size();
+    slots_[i] = (tag << 32) | s;
+    keys_.insert(keys_.end(), key, key + keySize_);
+    cost_.push_back(kNone);
+    parent_.push_back(kNone);
+    command_.push_back(0);
+    *added = true;
+    return s;
+  }
+
+  std::vector<std::uint32_t> cost_;
+  std::vector<std::uint32_t> parent_;
+  std::vector<std::uint8_t> command_;
+
+ private:
+  static constexpr std::uint64_t kEmpty = ~0ull;
+
+  void Grow() {
+    std::vector<std::uint64_t> slots(slots_.size() * 2, kEmpty);
+    const std::uint64_t mask = slots.size() - 1;
+    for (const std::uint64_t slot : slots_) {
+      if (slot == kEmpty) continue;
+      const std::uint64_t hash = HashBytes(key(static_cast<std::uint32_t>(slot)), keySize_);
+      std::uint64_t i = hash & mask;
+      while (slots[i] != kEmpty) i = (i + 1) & mask;
+      slots[i] = slot;
+    }
+    slots_.swap(slots);
+  }
+
+  int keySize_;
+  std::vector<std::uint8_t> keys_;
+  std::vector<std::uint64_t> slots_;
+};
+
+// A lower bound of the moves still needed: every move takes the player one
+// cell, walls never move, and the player must still step into every item it
+// has to collect. The bound is the walk to the nearest of those items plus
+// the weight of a spanning tree over them, with distances around the walls.
+// A move changes it by at most one, so the search stays exact.
+class MovesBound {
+ public:
+  MovesBound(const Level& level, const Sim& sim, bool allCrystals) : itemOffset_(sim.keyItemOffset()) {
+    const auto& items = level.items();
+    for (std::size_t j = 0; j < items.size(); ++j) {
+      const auto& object = level.objects()[items[j]];
+      if (object.kind == Kind::Key || allCrystals) {
+        required_.push_back(static_cast<int>(j));
+        cells_.push_back(Level::AreaIndex(object.x, object.y));
+      }
+    }
+    const int n = static_cast<int>(required_.size());
+    distance_.assign(n, std::vector<std::uint16_t>(kAreaWidth * kAreaHeight, kFar));
+    for (int j = 0; j < n; ++j) Spread(level, j);
+    between_.assign(n * n, kFar);
+    for (int a = 0; a < n; ++a)
+      for (int b = 0; b < n; ++b) between_[a * n + b] = distance_[a][cells_[b]];
+    left_.resize(n);
+    best_.resize(n + 1);
+  }
+
+  // kFar when some item can never be reached.
+  std::uint32_t operator()(const std::uint8_t* key) {
+    const int player = key[Sim::kKeyPlayerOffset] | (key[Sim::kKeyPlayerOffset + 1] << 8);
+    const std::uint8_t* bits = key + itemOffset_;
+    int n = 0;
+    std::uint32_t nearest = kFar;
+    for (int r = 0; r < static_cast<int>(required_.size()); ++r) {
+      const int j = required_[r];
+      if (((bits[j >> 3] >> (j & 7)) & 1u) == 0) continue;
+      left_[n++] = r;
+      nearest = std::min<std::uint32_t>(nearest, distance_[r][player]);
+    }
+    if (n == 0) return 0;
+    if (nearest >= kFar) return kFar;
+    // The walk to the first item, then a tree that joins all of them (Prim).
+    std::uint32_t total = nearest;
+    const int size = static_cast<int>(required_.size());
+    best_[0] = 0;
+    for (int a = 1; a < n; ++a) best_[a] = between_[left_[0] * size + left_[a]];
+    for (int done = 1; done < n; ++done) {
+      int pick = done;
+      for (int a = done + 1; a < n; ++a)
+        if (best_[a] < best_[pick]) pick = a;
+      if (best_[pick] >= kFar) return kFar;
+      total += best_[pick];
+      std::swap(left_[pick], left_[done]);
+      std::swap(best_[pick], best_[done]);
+      const int from = left_[done];
+      for (int a = done + 1; a < n; ++a) {
+        const std::uint32_t d = between_[from * size + left_[a]];
+        if (d < best_[a]) best_[a] = d;
+      }
+    }
+    return total;
+  }
+
+  static constexpr std::uint32_t kFar = 0xFFFF;
+
+ private:
+  // Moves from every cell of the area into the item's cell, around the walls.
+  void Spread(const Level& level, int j) {
+    auto& dist = distance_[j];
+    std::vector<int> queue{cells_[j]};
+    const int x0 = cells_[j] / kAreaHeight - kMargin;
+    const int y0 = cells_[j] % kAreaHeight - kMargin;
+    if (level.WallAt(x0, y0)) return;  // nobody can step into a wall
+    dist[cells_[j]] = 0;
+    for (std::size_t q = 0; q < queue.size(); ++q) {
+      const int c = queue[q];
+      const int x = c / kAreaHeight - kMargin;
+      const int y = c % kAreaHeight - kMargin;
+      // Only an open cell can be entered; any cell can be left.
+      if (c != cells_[j] && level.WallAt(x, y)) continue;
+      for (int d = 0; d < 4; ++d) {
+        const int nx = x + kDx[d];
+        const int ny = y + kDy[d];
+        if (!Level::InArea(nx, ny)) continue;
+        const int nc = Level::AreaIndex(nx, ny);
+        if (dist[nc] != kFar) continue;
+        dist[nc] = static_cast<std::uint16_t>(dist[c] + 1);
+        queue.push_back(nc);
+      }
+    }
+  }
+
+  int itemOffset_;
+  std::vector<int> required_;  // indices into Level::items()
+  std::vector<int> cells_;
+  std::vector<std::vector<std::uint16_t>> distance_;
+  std::vector<std::uint32_t> between_;
+  std::vector<int> left_;
+  std::vector<std::uint32_t> best_;
+};
+
+std::string PathTo(const StateStore& store, std::uint32_t s) {
+  std::string path;
+  for (; store.parent_[s] != kNone; s = store.parent_[s]) path.push_back(kCommandLetters[store.command_[s]]);
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+}  // namespace
+
+SolveResult Solve(const Grid& grid, const SolveOptions& options) {
+  const auto start = std::chrono::steady_clock::now();
+  auto elapsed = [&start]() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+
+  SolveResult result;
+  const Level level(grid);
+  Sim sim(level);
+  const bool crystalsOk0 = !options.allCrystals || level.crystalsTotal() == 0;
+  if (level.keysTotal() == 0 && crystalsOk0) {
+    // The first frame completes the level; no command is needed.
+    result.solvable = true;
+    result.seconds = elapsed();
+    return result;
+  }
+
+  const int keySize = sim.keySize();
+  StateStore store(keySize);
+  MovesBound bound(level, sim, options.allCrystals);
+  std::vector<std::uint8_t> root(keySize), next(keySize), here(keySize);
+  sim.SaveKey(root.data());
+  bool added = false;
+  const std::uint32_t rootId = store.Intern(root.data(), &added);
+  store.cost_[rootId] = 0;
+  std::vector<std::uint8_t> closed(1, 0);
+
+  // Buckets of states by moves made plus the bound of moves still needed
+  // (A*). A move costs 1; waiting (a refused command while a door is about
+  // to follow its tiles) costs nothing. Each bucket is worked as a stack, so
+  // the search goes deep among equally promising states.
+  std::vector<std::vector<std::uint32_t>> buckets;
+  auto push = [&buckets](std::uint32_t f, std::uint32_t s) {
+    if (buckets.size() <= f) buckets.resize(f + 1);
+    buckets[f].push_back(s);
+  };
+  const std::uint32_t rootBound = bound(root.data());
+  if (rootBound != MovesBound::kFar) push(rootBound, rootId);
+
+  std::uint32_t bestCost = kNone;
+  std::uint32_t bestParent = kNone;
+  int bestCommand = 0;
+  long expanded = 0;
+  auto lastReport = start;
+
+  for (std::size_t f = 0; f < buckets.size() && !result.gaveUp; ++f) {
+    if (bestCost != kNone && f >= bestCost) break;
+    while (!buckets[f].empty()) {
+      const std::uint32_t s = buckets[f].back();
+      buckets[f].pop_back();
+      if (closed[s]) continue;
+      const std::uint32_t cost = store.cost_[s];
+      std::memcpy(here.data(), store.key(s), keySize);
+      if (cost + bound(here.data()) != f) continue;  // reached again more cheaply since
+      if (expanded >= options.maxStates) {
+        result.gaveUp = true;
+        break;
+      }
+      closed[s] = 1;
+      ++expanded;
+      if (options.progress && (expanded & 0x3FFF) == 0) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastReport > std::chrono::milliseconds(250)) {
+          lastReport = now;
+          options.progress({expanded, static_cast<int>(cost), elapsed()});
+        }
+      }
+      for (int d = 0; d < 4; ++d) {
+        sim.LoadKey(here.data());
+        const StepResult r = sim.Apply(d);
+        if (r.outcome == Outcome::NeverRests || r.outcome == Outcome::OutOfArea) continue;
+        const std::uint32_t total = cost + static_cast<std::uint32_t>(r.moves);
+        if (r.outcome == Outcome::Completed) {
+          // The level ends in that frame: a solution, or a dead end without every crystal.
+          const bool crystalsOk = !options.allCrystals || sim.crystalsCollected() >= level.crystalsTotal();
+          if (crystalsOk && total < bestCost) {
+            bestCost = total;
+            bestParent = s;
+            bestCommand = d;
+          }
+          continue;
+        }
+        sim.SaveKey(next.data());
+        if (!r.moved && std::memcmp(next.data(), here.data(), keySize) == 0) continue;
+        const std::uint32_t t = store.Intern(next.data(), &added);
+        if (added) closed.push_back(0);
+        if (closed[t] || total >= store.cost_[t]) continue;
+        const std::uint32_t h = bound(next.data());
+        if (h == MovesBound::kFar) continue;
+        assert(total + h >= f);
+        store.cost_[t] = total;
+        store.parent_[t] = s;
+        store.command_[t] = static_cast<std::uint8_t>(d);
+        push(total + h, t);
+      }
+    }
+    std::vector<std::uint32_t>().swap(buckets[f]);
+  }
+
+  result.states = expanded;
+  result.stored = store.size();
+  if (bestCost != kNone) {
+    result.solvable = true;
+    result.moves = static_cast<int>(bestCost);
+    result.solution = PathTo(store, bestParent) + kCommandLetters[bestCommand];
+  }
+  result.seconds = elapsed();
+  return result;
+}
+
+}  // namespace solver

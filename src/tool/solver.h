@@ -1,0 +1,40 @@
+// The level solver: the fewest moves (as iMovesMade counts them) that
+// complete a level, found by a uniform-cost search over resting states of
+// the rules model. The commands it returns are those `glenrow replay` takes,
+// each given at the first frame of rest.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "tool/solver_model.h"
+
+namespace solver {
+
+struct SolveProgress {
+  long states = 0;  // states expanded so far
+  int depth = 0;    // moves of the states being expanded
+  double seconds = 0.0;
+};
+
+struct SolveOptions {
+  bool allCrystals = true;  // a solution must collect every crystal
+  long maxStates = 20'000'000;
+  // Called now and then during a long search.
+  std::function<void(const SolveProgress&)> progress;
+};
+
+struct SolveResult {
+  bool solvable = false;
+  bool gaveUp = false;  // the state limit ended the search before it was settled
+  int moves = 0;
+  std::string solution;  // commands U R D L
+  long states = 0;       // states expanded
+  long stored = 0;       // distinct resting states seen
+  double seconds = 0.0;
+};
+
+SolveResult Solve(const Grid& grid, const SolveOptions& options = {});
+
+}  // namespace solver

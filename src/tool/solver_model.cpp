@@ -1,0 +1,712 @@
+#include "tool/solver_model.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace solver {
+
+namespace {
+
+// The real game stops waiting for rest after this many frames of one command.
+constexpr int kFrameLimit = 100000;
+// Frames of one step of one cell (40 pixels at 2 pixels per frame).
+constexpr int kStepFrames = 20;
+// Enough room for every object that can stand in one cell.
+constexpr int kMaxHits = 96;
+constexpr std::uint16_t kNoCell = 0xFFFF;
+
+int CheckIntervalFor(int tiles) {
+  // The tiles add 0.3 per tile in single precision and check when their
+  // frame count reaches the sum.
+  volatile float delay = 0.0f;
+  for (int i = 0; i < tiles; ++i) delay = delay + 0.3f;
+  int k = 1;
+  while (static_cast<float>(k) < delay) ++k;
+  return k;
+}
+
+}  // namespace
+
+Level::Level(const Grid& grid)
+    : ground_(kAreaWidth * kAreaHeight, kNone),
+      staticAt_(kAreaWidth * kAreaHeight, -1),
+      tileAt_(kAreaWidth * kAreaHeight, -1) {
+  for (int x = 0; x < kGridWidth; ++x) {
+    for (int y = 0; y < kGridHeight; ++y) {
+      const int code = grid.at(0, x, y);
+      const int c = AreaIndex(x, y);
+      if (code == 1) ground_[c] = kFloor;
+      if (code == 2) ground_[c] = kWall;
+      if (code == 3) ground_[c] = kIce;
+    }
+  }
+  for (int x = 0; x < kGridWidth; ++x) {
+    for (int y = 0; y < kGridHeight; ++y) {
+      const int code = grid.at(1, x, y);
+      if (code < 1 || code > 6) continue;
+      static constexpr Kind kinds[] = {Kind::Door,    Kind::Crate,   Kind::Stone,
+                                       Kind::Boulder, Kind::Crystal, Kind::Key};
+      const Kind kind = kinds[code - 1];
+      const int index = static_cast<int>(objects_.size());
+      objects_.push_back({kind, x, y});
+      switch (kind) {
+        case Kind::Door:
+          ++doorCount_;
+          staticAt_[AreaIndex(x, y)] = static_cast<std::int16_t>(index);
+          break;
+        case Kind::Crystal:
+        case Kind::Key:
+          if (kind == Kind::Crystal) ++crystalsTotal_;
+          if (kind == Kind::Key) ++keysTotal_;
+          items_.push_back(index);
+          staticAt_[AreaIndex(x, y)] = static_cast<std::int16_t>(index);
+          break;
+        default:
+          movers_.push_back(index);
+          break;
+      }
+    }
+  }
+  for (int x = 0; x < kGridWidth; ++x) {
+    for (int y = 0; y < kGridHeight; ++y) {
+      const int code = grid.at(2, x, y);
+      if (code == 1) {
+        tileAt_[AreaIndex(x, y)] = static_cast<std::int16_t>(tileX_.size());
+        tileX_.push_back(x);
+        tileY_.push_back(y);
+      } else if (code == 2) {
+        playerX_ = x;
+        playerY_ = y;
+      }
+    }
+  }
+  checkInterval_ = CheckIntervalFor(tileCount());
+}
+
+RestState Level::InitialState() const {
+  RestState s;
+  for (const auto& object : objects_) s.objects.push_back({object.x, object.y, 0, true});
+  s.player = {playerX_, playerY_, 0, true};
+  s.tileActive.assign(tileX_.size(), 0);
+  return s;
+}
+
+Sim::Sim(const Level& level)
+    : level_(level),
+      itemVisible_(level.objects().size(), 1),
+      tileActive_(level.tileCount(), 0),
+      moverCount_(kAreaWidth * kAreaHeight, 0),
+      moverAt_(kAreaWidth * kAreaHeight, -1) {
+  for (const int index : level.movers()) {
+    const auto& object = level.objects()[index];
+    Mover m;
+    m.kind = object.kind;
+    m.listIndex = static_cast<std::int16_t>(index);
+    m.x = object.x;
+    m.y = object.y;
+    m_.push_back(m);
+  }
+  Mover p;
+  p.kind = Kind::Player;
+  p.listIndex = -1;
+  p.x = level.playerX();
+  p.y = level.playerY();
+  m_.push_back(p);
+  player_ = static_cast<int>(m_.size()) - 1;
+  for (auto& m : m_) m.queue.reserve(64);
+
+  keySize_ = 2 + 2 * player_ + (static_cast<int>(level.items_.size()) + 7) / 8;
+  if (level.tilesMatter()) keySize_ += (level.tileCount() + 7) / 8 + 1;
+  Load(level.InitialState());
+}
+
+// --- loading and saving -------------------------------------------------------
+
+void Sim::ClearIndex() {
+  for (int i = 0; i < player_; ++i) {
+    const Mover& m = m_[i];
+    if (Level::InArea(m.x, m.y)) moverCount_[Level::AreaIndex(m.x, m.y)] = 0;
+  }
+}
+
+void Sim::Load(const RestState& state) {
+  ClearIndex();
+  const auto& objects = level_.objects();
+  for (int i = 0; i < player_; ++i) {
+    Mover& m = m_[i];
+    const ObjectState& s = state.objects[m.listIndex];
+    m.x = s.x;
+    m.y = s.y;
+    m.dir = static_cast<std::uint8_t>(s.dir);
+    m.visible = s.visible ? 1 : 0;
+    m.state = m.progress = m.onRoll = m.gone = 0;
+    m.queue.clear();
+  }
+  Mover& p = m_[player_];
+  p.x = state.player.x;
+  p.y = state.player.y;
+  p.dir = static_cast<std::uint8_t>(state.player.dir);
+  p.state = p.progress = 0;
+  p.queue.clear();
+  for (int i = 0; i < player_; ++i) Place(i);
+
+  bool doorsClosed = true;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const bool visible = state.objects[i].visible;
+    if (objects[i].kind == Kind::Door) doorsClosed = visible;
+    if (objects[i].kind == Kind::Crystal || objects[i].kind == Kind::Key) itemVisible_[i] = visible ? 1 : 0;
+  }
+  keys_ = state.keysCollected;
+  crystals_ = state.crystalsCollected;
+  doorsOpen_ = !doorsClosed;
+  tileCount_ = 0;
+  for (int t = 0; t < level_.tileCount(); ++t) {
+    tileActive_[t] = (t < static_cast<int>(state.tileActive.size()) && state.tileActive[t]) ? 1 : 0;
+    tileCount_ += tileActive_[t];
+  }
+  tick_ = state.checkTick;
+  moves_ = state.moves;
+  gone_ = 0;
+  outOfArea_ = false;
+}
+
+RestState Sim::Save() const {
+  RestState s;
+  const auto& objects = level_.objects();
+  s.objects.resize(objects.size());
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const bool visible = objects[i].kind == Kind::Door ? !doorsOpen_ : itemVisible_[i] != 0;
+    s.objects[i] = {objects[i].x, objects[i].y, 0, visible};
+  }
+  for (int i = 0; i < player_; ++i) {
+    const Mover& m = m_[i];
+    s.objects[m.listIndex] = {m.x, m.y, m.dir, m.visible != 0};
+  }
+  const Mover& p = m_[player_];
+  s.player = {p.x, p.y, p.dir, true};
+  s.tileActive = tileActive_;
+  s.checkTick = tick_;
+  s.moves = moves_;
+  s.keysCollected = keys_;
+  s.crystalsCollected = crystals_;
+  return s;
+}
+
+void Sim::SaveKey(std::uint8_t* key) const {
+  auto put16 = [&key](std::uint16_t v) {
+    *key++ = static_cast<std::uint8_t>(v & 0xFF);
+    *key++ = static_cast<std::uint8_t>(v >> 8);
+  };
+  const Mover& p = m_[player_];
+  put16(static_cast<std::uint16_t>(Level::AreaIndex(p.x, p.y)));
+  for (int i = 0; i < player_; ++i) {
+    const Mover& m = m_[i];
+    put16(m.visible ? static_cast<std::uint16_t>(Level::AreaIndex(m.x, m.y)) : kNoCell);
+  }
+  const auto& items = level_.items_;
+  for (std::size_t b = 0; b < items.size(); b += 8) {
+    std::uint8_t bits = 0;
+    for (std::size_t j = b; j < std::min(items.size(), b + 8); ++j) {
+      if (itemVisible_[items[j]]) bits |= static_cast<std::uint8_t>(1u << (j - b));
+    }
+    *key++ = bits;
+  }
+  if (level_.tilesMatter()) {
+    const int tiles = level_.tileCount();
+    for (int b = 0; b < tiles; b += 8) {
+      std::uint8_t bits = 0;
+      for (int j = b; j < std::min(tiles, b + 8); ++j) {
+        if (tileActive_[j]) bits |= static_cast<std::uint8_t>(1u << (j - b));
+      }
+      *key++ = bits;
+    }
+    *key++ = static_cast<std::uint8_t>(tick_);
+  }
+}
+
+void Sim::LoadKey(const std::uint8_t* key) {
+  auto get16 = [&key]() {
+    const std::uint16_t v = static_cast<std::uint16_t>(key[0] | (key[1] << 8));
+    key += 2;
+    return v;
+  };
+  ClearIndex();
+  auto setCell = [](Mover& m, std::uint16_t c) {
+    m.x = c / kAreaHeight - kMargin;
+    m.y = c % kAreaHeight - kMargin;
+  };
+  Mover& p = m_[player_];
+  setCell(p, get16());
+  p.state = p.progress = 0;
+  p.dir = 0;
+  p.queue.clear();
+  for (int i = 0; i < player_; ++i) {
+    Mover& m = m_[i];
+    const std::uint16_t c = get16();
+    m.state = m.progress = m.onRoll = m.gone = 0;
+    m.dir = 0;
+    m.queue.clear();
+    if (c == kNoCell) {
+      // A burst crate: it never moves again, wherever it stands.
+      m.visible = 0;
+      m.x = m.y = -1000;
+    } else {
+      m.visible = 1;
+      setCell(m, c);
+      Place(i);
+    }
+  }
+  const auto& items = level_.items_;
+  const auto& objects = level_.objects();
+  keys_ = crystals_ = 0;
+  for (std::size_t b = 0; b < items.size(); b += 8) {
+    const std::uint8_t bits = *key++;
+    for (std::size_t j = b; j < std::min(items.size(), b + 8); ++j) {
+      const bool visible = (bits >> (j - b)) & 1u;
+      itemVisible_[items[j]] = visible ? 1 : 0;
+      if (!visible) ++(objects[items[j]].kind == Kind::Key ? keys_ : crystals_);
+    }
+  }
+  const int tiles = level_.tileCount();
+  tileCount_ = 0;
+  tick_ = 0;
+  std::fill(tileActive_.begin(), tileActive_.end(), 0);
+  if (level_.tilesMatter()) {
+    for (int b = 0; b < tiles; b += 8) {
+      const std::uint8_t bits = *key++;
+      for (int j = b; j < std::min(tiles, b + 8); ++j) {
+        tileActive_[j] = (bits >> (j - b)) & 1u;
+        tileCount_ += tileActive_[j];
+      }
+    }
+    tick_ = *key++;
+  }
+  // After any frame the doors follow the count; before the first they are closed.
+  doorsOpen_ = tiles > 0 && tileCount_ == tiles;
+  moves_ = 0;
+  gone_ = 0;
+  outOfArea_ = false;
+}
+
+// --- frames -----------------------------------------------------------------
+
+StepResult Sim::Apply(int dir) { return Run(dir); }
+
+StepResult Sim::Settle() { return Run(-1); }
+
+StepResult Sim::Run(int dir) {
+  StepResult r;
+  const int moves0 = moves_;
+  Frame(dir);
+  r.frames = 1;
+  r.moved = moves_ > moves0;
+  for (;;) {
+    if (completed()) {
+      r.outcome = Outcome::Completed;
+      break;
+    }
+    if (outOfArea_) {
+      r.outcome = Outcome::OutOfArea;
+      break;
+    }
+    if (AtRest()) {
+      r.outcome = Outcome::Rest;
+      break;
+    }
+    if ((gone_ > 0 && OnlyGoneMoving()) || r.frames >= kFrameLimit) {
+      r.outcome = Outcome::NeverRests;
+      break;
+    }
+    // Frames in which every mover only advances are passed in one go.
+    const int quiet = QuietFrames();
+    if (quiet > 0) {
+      FastForward(quiet);
+      r.frames += quiet;
+    }
+    Frame(-1);
+    ++r.frames;
+  }
+  r.moves = moves_ - moves0;
+  return r;
+}
+
+bool Sim::AtRest() const {
+  for (const Mover& m : m_) {
+    if (m.state != 0 || !m.queue.empty()) return false;
+  }
+  return true;
+}
+
+bool Sim::OnlyGoneMoving() const {
+  for (const Mover& m : m_) {
+    if (!m.gone && (m.state != 0 || !m.queue.empty())) return false;
+  }
+  return true;
+}
+
+int Sim::QuietFrames() const {
+  int quiet = kStepFrames;
+  for (const Mover& m : m_) {
+    if (m.gone) continue;
+    if (m.state != 0) {
+      quiet = std::min(quiet, kStepFrames - 1 - m.progress);
+    } else if (!m.queue.empty()) {
+      return 0;
+    }
+  }
+  return quiet;
+}
+
+void Sim::FastForward(int frames) {
+  for (int i = 0; i <= player_; ++i) {
+    Mover& m = m_[i];
+    if (m.gone) continue;
+    if (m.state != 0) {
+      if (m.progress == 0) Lift(i);
+      m.progress = static_cast<std::uint8_t>(m.progress + frames);
+    }
+    if (m.kind == Kind::Boulder) m.onRoll = m.state;
+  }
+  const int tiles = level_.tileCount();
+  if (tiles == 0) return;
+  const int k = level_.checkInterval();
+  int f = 0;
+  while (f < frames) {
+    const int before = k - 1 - tick_;  // frames before the next check
+    if (before >= frames - f) {
+      tick_ += frames - f;
+      doorsOpen_ = tileCount_ == tiles;
+      return;
+    }
+    tick_ += before;
+    f += before;
+    tileScratch_ = tileActive_;
+    const bool doorsBefore = doorsOpen_;
+    UpdateTiles();
+    ++f;
+    if (tileScratch_ == tileActive_ && doorsBefore == doorsOpen_) {
+      // Nothing stands differently until the frames are over, so every
+      // further check finds the same.
+      tick_ = (frames - f) % k;
+      return;
+    }
+  }
+}
+
+void Sim::Frame(int dir) {
+  // List order: ground (nothing to do), the layer-1 objects (only blocks act),
+  // the target tiles, the player.
+  for (int i = 0; i < player_; ++i) {
+    if (m_[i].kind == Kind::Boulder) {
+      UpdateBoulder(i);
+    } else {
+      UpdateBlock(i);
+    }
+  }
+  UpdateTiles();
+  UpdatePlayer(dir);
+}
+
+bool Sim::Step(Mover& m, int i) {
+  if (m.progress == 0) Lift(i);
+  if (++m.progress < kStepFrames) return false;
+  m.progress = 0;
+  m.state = 0;
+  m.x += kDx[m.dir];
+  m.y += kDy[m.dir];
+  if (!Level::InArea(m.x, m.y)) {
+    if (m.kind == Kind::Boulder) {
+      // Nothing lies further out: it rolls on for ever.
+      m.gone = 1;
+      m.state = 1;
+      ++gone_;
+    } else {
+      outOfArea_ = true;
+    }
+  } else {
+    Place(i);
+  }
+  return true;
+}
+
+void Sim::UpdateBlock(int i) {
+  Mover& m = m_[i];
+  if (m.state != 0) {
+    Step(m, i);
+  } else if (!m.queue.empty()) {
+    const int e = m.queue.back();
+    m.queue.pop_back();
+    if (Able(i, e)) Make(i, e);
+  }
+}
+
+void Sim::UpdateBoulder(int i) {
+  Mover& m = m_[i];
+  if (m.gone) return;  // rolls on through the void; nothing out there to meet
+  m.onRoll = 0;
+  if (m.state == 0) return;
+  m.onRoll = 1;
+  if (Step(m, i) && !m.gone) {
+    if (Able(i, m.dir)) Make(i, m.dir);
+  }
+}
+
+void Sim::UpdateTiles() {
+  const int tiles = level_.tileCount();
+  if (tiles == 0) return;
+  if (++tick_ >= level_.checkInterval()) {
+    tick_ = 0;
+    // Each tile checks, then sets the doors, before the next tile checks (a
+    // door standing on a tile sees the doors as the tiles before it left them).
+    for (int t = 0; t < tiles; ++t) {
+      if (tileActive_[t]) {
+        tileActive_[t] = 0;
+        if (tileCount_ > 0) --tileCount_;
+      }
+      if (Covered(t)) {
+        tileActive_[t] = 1;
+        ++tileCount_;
+      }
+      doorsOpen_ = tileCount_ == tiles;
+    }
+  } else {
+    doorsOpen_ = tileCount_ == tiles;
+  }
+}
+
+void Sim::UpdatePlayer(int dir) {
+  Mover& p = m_[player_];
+  if (p.state != 0) Step(p, player_);
+  if (p.state != 0) return;
+  if (!p.queue.empty()) {
+    const int e = p.queue.back();
+    p.queue.pop_back();
+    if (Able(player_, e)) Make(player_, e);
+  } else if (dir >= 0) {
+    p.dir = static_cast<std::uint8_t>(dir);
+    if (Able(player_, dir)) Make(player_, dir);
+  }
+}
+
+// --- cells and the move protocol ------------------------------------------------
+
+int Sim::Collect(int x, int y, Hit* out) const {
+  if (!Level::InArea(x, y)) return 0;
+  const int c = Level::AreaIndex(x, y);
+  int n = 0;
+  switch (level_.ground_[c]) {
+    case Level::kFloor:
+      out[n++] = {kFloor, 0};
+      break;
+    case Level::kWall:
+      out[n++] = {kWall, 0};
+      break;
+    case Level::kIce:
+      out[n++] = {kIce, 0};
+      break;
+    default:
+      break;
+  }
+  // The door, crystal or key of the cell and the blocks in it, in list order.
+  const int s = level_.staticAt_[c];
+  bool staticPending = false;
+  What staticWhat = kDoor;
+  if (s >= 0) {
+    const Kind kind = level_.objects()[s].kind;
+    if (kind == Kind::Door) {
+      staticPending = !doorsOpen_;
+      staticWhat = kDoor;
+    } else {
+      staticPending = itemVisible_[s] != 0;
+      staticWhat = kind == Kind::Key ? kKey : kCrystal;
+    }
+  }
+  auto addMover = [&](int i) {
+    const Mover& m = m_[i];
+    if (staticPending && s < m.listIndex) {
+      out[n++] = {staticWhat, static_cast<std::int16_t>(s)};
+      staticPending = false;
+    }
+    const What what = m.kind == Kind::Crate ? kCrate : m.kind == Kind::Stone ? kStone : kBoulder;
+    if (n < kMaxHits - 3) out[n++] = {what, static_cast<std::int16_t>(i)};
+  };
+  const int count = moverCount_[c];
+  if (count == 1) {
+    addMover(moverAt_[c]);
+  } else if (count > 1) {
+    for (int i = 0; i < player_; ++i) {
+      const Mover& m = m_[i];
+      if (m.visible && m.progress == 0 && m.x == x && m.y == y) addMover(i);
+    }
+  }
+  if (staticPending) out[n++] = {staticWhat, static_cast<std::int16_t>(s)};
+  if (level_.tileAt_[c] >= 0) out[n++] = {kTarget, level_.tileAt_[c]};
+  const Mover& p = m_[player_];
+  if (p.progress == 0 && p.x == x && p.y == y) out[n++] = {kPlayer, static_cast<std::int16_t>(player_)};
+  return n;
+}
+
+bool Sim::Able(int i, int d) {
+  Mover& m = m_[i];
+  m.dir = static_cast<std::uint8_t>(d);
+  if (m.kind != Kind::Crate && m.state != 0) return false;
+  Hit hits[kMaxHits];
+  const int n = Collect(m.x + kDx[d], m.y + kDy[d], hits);
+  for (int k = 0; k < n; ++k) {
+    const Hit h = hits[k];
+    switch (m.kind) {
+      case Kind::Player:
+        switch (h.what) {
+          case kFloor:
+          case kCrystal:
+          case kTarget:
+          case kIce:
+          case kKey:
+            break;
+          case kCrate:
+          case kStone:
+          case kBoulder:
+            if (!Able(h.index, d)) return false;
+            break;
+          default:
+            return false;
+        }
+        break;
+      case Kind::Crate:
+        switch (h.what) {
+          case kFloor:
+          case kTarget:
+          case kIce:
+            break;
+          case kCrate:
+            if (!Able(h.index, d)) return false;
+            break;
+          default:
+            return false;
+        }
+        break;
+      case Kind::Stone:
+        if (h.what != kFloor && h.what != kTarget && h.what != kIce) return false;
+        break;
+      case Kind::Boulder:
+        switch (h.what) {
+          case kFloor:
+          case kCrate:
+          case kTarget:
+          case kIce:
+            break;
+          case kBoulder:
+            if (!m.onRoll) return false;
+            if (!Able(h.index, d)) return false;
+            break;
+          default:
+            return false;
+        }
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+void Sim::Make(int i, int d) {
+  Mover& m = m_[i];
+  Hit hits[kMaxHits];
+  const int n = Collect(m.x + kDx[d], m.y + kDy[d], hits);
+  const std::uint8_t dir = static_cast<std::uint8_t>(d);
+  if (m.kind == Kind::Player) ++moves_;
+  for (int k = 0; k < n; ++k) {
+    const Hit h = hits[k];
+    switch (m.kind) {
+      case Kind::Player:
+        switch (h.what) {
+          case kFloor:
+            m.queue.clear();
+            break;
+          case kIce:
+            m.queue.push_back(dir);
+            break;
+          case kCrate:
+          case kStone:
+          case kBoulder:
+            Make(h.index, d);
+            break;
+          case kCrystal:
+          case kKey:
+            if (itemVisible_[h.index]) {
+              itemVisible_[h.index] = 0;
+              ++(h.what == kKey ? keys_ : crystals_);
+            }
+            break;
+          default:
+            break;
+        }
+        break;
+      case Kind::Crate:
+      case Kind::Stone:
+        if (h.what == kFloor) m.queue.clear();
+        if (h.what == kIce) m.queue.push_back(dir);
+        if (h.what == kCrate && m.kind == Kind::Crate) Make(h.index, d);
+        break;
+      case Kind::Boulder:
+        if (h.what == kCrate) {
+          Mover& crate = m_[h.index];
+          if (crate.visible) {
+            Lift(h.index);
+            crate.visible = 0;
+          }
+        } else if (h.what == kBoulder) {
+          // The hit boulder takes over the roll; this one stays where it is.
+          Make(h.index, d);
+          return;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  m.state = 1;
+}
+
+bool Sim::Covered(int t) const {
+  const int x = level_.tileX_[t];
+  const int y = level_.tileY_[t];
+  const int c = Level::AreaIndex(x, y);
+  if (level_.ground_[c] == Level::kWall) return true;
+  if (moverCount_[c] > 0) return true;
+  const int s = level_.staticAt_[c];
+  if (s >= 0) {
+    const Kind kind = level_.objects()[s].kind;
+    if (kind == Kind::Door && !doorsOpen_) return true;
+    if (kind == Kind::Key && itemVisible_[s]) return true;
+  }
+  return false;
+}
+
+void Sim::Place(int i) {
+  if (i == player_) return;
+  const Mover& m = m_[i];
+  if (!m.visible || !Level::InArea(m.x, m.y)) return;
+  const int c = Level::AreaIndex(m.x, m.y);
+  if (moverCount_[c]++ == 0) moverAt_[c] = static_cast<std::int16_t>(i);
+}
+
+void Sim::Lift(int i) {
+  if (i == player_) return;
+  const Mover& m = m_[i];
+  if (!m.visible || !Level::InArea(m.x, m.y)) return;
+  const int c = Level::AreaIndex(m.x, m.y);
+  assert(moverCount_[c] > 0);
+  if (--moverCount_[c] == 1) {
+    for (int j = 0; j < player_; ++j) {
+      const Mover& o = m_[j];
+      if (j != i && o.visible && o.progress == 0 && o.x == m.x && o.y == m.y) {
+        moverAt_[c] = static_cast<std::int16_t>(j);
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace solver
