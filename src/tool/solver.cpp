@@ -4,6 +4,7 @@
 #include <cassert>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace solver {
@@ -30,20 +31,33 @@ std::uint64_t HashBytes(const std::uint8_t* p, int n) {
 }
 
 // Every resting state seen: its key, its best cost so far and how it was
-// reached. The hash slots hold a tag of the hash beside the index, so most
-// probes never touch the keys.
+// reached, in one record per state kept in fixed chunks (nothing is copied
+// as the store grows). The hash slots hold a tag of the hash beside the
+// index, so most probes never touch the records.
 class StateStore {
  public:
-  explicit StateStore(int keySize) : keySize_(keySize), slots_(1u << 16, kEmpty) {}
+  explicit StateStore(int keySize)
+      : keySize_(keySize), recordSize_((kKeyAt + keySize + 3) & ~3), slots_(1u << 16, kEmpty) {}
 
-  std::uint32_t size() const { return static_cast<std::uint32_t>(cost_.size()); }
-  const std::uint8_t* key(std::uint32_t s) const {
-    return keys_.data() + static_cast<std::size_t>(s) * keySize_;
+  std::uint32_t size() const { return size_; }
+  const std::uint8_t* key(std::uint32_t s) const { return Record(s) + kKeyAt; }
+  std::uint32_t cost(std::uint32_t s) const { return Field32(s, kCostAt); }
+  std::uint32_t parent(std::uint32_t s) const { return Field32(s, kParentAt); }
+  int command(std::uint32_t s) const { return Record(s)[kCommandAt]; }
+  bool closed(std::uint32_t s) const { return Record(s)[kClosedAt] != 0; }
+  void Close(std::uint32_t s) { Record(s)[kClosedAt] = 1; }
+  int waits(std::uint32_t s) const { return Record(s)[kWaitsAt] | (Record(s)[kWaitsAt + 1] << 8); }
+  void Reach(std::uint32_t s, std::uint32_t cost, int waits, std::uint32_t parent, int command) {
+    Record(s)[kWaitsAt] = static_cast<std::uint8_t>(waits & 0xFF);
+    Record(s)[kWaitsAt + 1] = static_cast<std::uint8_t>(waits >> 8);
+    std::memcpy(Record(s) + kCostAt, &cost, 4);
+    std::memcpy(Record(s) + kParentAt, &parent, 4);
+    Record(s)[kCommandAt] = static_cast<std::uint8_t>(command);
   }
 
   // The state with this key, added when new (then *added is true).
   std::uint32_t Intern(const std::uint8_t* key, bool* added) {
-    if ((static_cast<std::uint64_t>(size()) + 1) * 2 > slots_.size()) Grow();
+    if ((static_cast<std::uint64_t>(size_) + 1) * 2 > slots_.size()) Grow();
     const std::uint64_t mask = slots_.size() - 1;
     const std::uint64_t hash = HashBytes(key, keySize_);
     const std::uint64_t tag = hash >> 32;
@@ -58,22 +72,34 @@ class StateStore {
         return s;
       }
     }
-    const std::uint32_t s = size();
+    const std::uint32_t s = size_++;
+    if ((s >> kChunkBits) >= chunks_.size()) {
+      chunks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(recordSize_)
+                                                                       << kChunkBits));
+    }
     slots_[i] = (tag << 32) | s;
-    keys_.insert(keys_.end(), key, key + keySize_);
-    cost_.push_back(kNone);
-    parent_.push_back(kNone);
-    command_.push_back(0);
+    std::uint8_t* record = Record(s);
+    std::memset(record, 0, kKeyAt);
+    Reach(s, kNone, 0, kNone, 0);
+    std::memcpy(record + kKeyAt, key, keySize_);
     *added = true;
     return s;
   }
 
-  std::vector<std::uint32_t> cost_;
-  std::vector<std::uint32_t> parent_;
-  std::vector<std::uint8_t> command_;
-
  private:
   static constexpr std::uint64_t kEmpty = ~0ull;
+  static constexpr int kChunkBits = 16;
+  static constexpr int kCostAt = 0, kParentAt = 4, kCommandAt = 8, kClosedAt = 9, kWaitsAt = 10, kKeyAt = 12;
+
+  std::uint8_t* Record(std::uint32_t s) const {
+    return chunks_[s >> kChunkBits].get() +
+           static_cast<std::size_t>(s & ((1u << kChunkBits) - 1)) * recordSize_;
+  }
+  std::uint32_t Field32(std::uint32_t s, int at) const {
+    std::uint32_t v;
+    std::memcpy(&v, Record(s) + at, 4);
+    return v;
+  }
 
   void Grow() {
     std::vector<std::uint64_t> slots(slots_.size() * 2, kEmpty);
@@ -89,18 +115,60 @@ class StateStore {
   }
 
   int keySize_;
-  std::vector<std::uint8_t> keys_;
+  int recordSize_;
+  std::uint32_t size_ = 0;
+  std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;
   std::vector<std::uint64_t> slots_;
 };
 
+// Whether the doors can never open: some target tile can only be covered by
+// a block that would have to pass a door first (or the level has no tiles).
+bool DoorsStayShut(const Level& level) {
+  if (level.doorCount() == 0) return false;
+  if (level.tileCount() == 0) return true;
+  auto isDoor = [&level](int x, int y) {
+    const auto* object = level.StaticAt(x, y);
+    return object != nullptr && object->kind == Kind::Door;
+  };
+  // Cells a block can reach while the doors are shut, whoever pushes it.
+  std::vector<std::uint8_t> reach(kAreaWidth * kAreaHeight, 0);
+  std::vector<std::pair<int, int>> queue;
+  for (const int i : level.movers()) {
+    const auto& object = level.objects()[i];
+    reach[Level::AreaIndex(object.x, object.y)] = 1;
+    queue.emplace_back(object.x, object.y);
+  }
+  for (std::size_t q = 0; q < queue.size(); ++q) {
+    for (int d = 0; d < 4; ++d) {
+      const int x = queue[q].first + kDx[d];
+      const int y = queue[q].second + kDy[d];
+      if (!Level::InArea(x, y) || level.WallAt(x, y) || isDoor(x, y)) continue;
+      std::uint8_t& seen = reach[Level::AreaIndex(x, y)];
+      if (seen) continue;
+      seen = 1;
+      queue.emplace_back(x, y);
+    }
+  }
+  for (int t = 0; t < level.tileCount(); ++t) {
+    const int x = level.tileX(t);
+    const int y = level.tileY(t);
+    const auto* object = level.StaticAt(x, y);
+    const bool coverable = level.WallAt(x, y) || reach[Level::AreaIndex(x, y)] ||
+                           (object != nullptr && (object->kind == Kind::Door || object->kind == Kind::Key));
+    if (!coverable) return true;
+  }
+  return false;
+}
+
 // A lower bound of the moves still needed: every move takes the player one
 // cell, walls never move, and the player must still step into every item it
-// has to collect. The bound is the walk to the nearest of those items plus
-// the weight of a spanning tree over them, with distances around the walls.
-// A move changes it by at most one, so the search stays exact.
+// has to collect (a door that can never open is a wall). The bound is the walk to the nearest of those items
+// plus the weight of a spanning tree over them, with distances around the walls. A move changes it by at most
+// one, so the search stays exact.
 class MovesBound {
  public:
-  MovesBound(const Level& level, const Sim& sim, bool allCrystals) : itemOffset_(sim.keyItemOffset()) {
+  MovesBound(const Level& level, const Sim& sim, bool allCrystals)
+      : itemOffset_(sim.keyItemOffset()), doorsShut_(DoorsStayShut(level)) {
     const auto& items = level.items();
     for (std::size_t j = 0; j < items.size(); ++j) {
       const auto& object = level.objects()[items[j]];
@@ -164,14 +232,14 @@ class MovesBound {
     std::vector<int> queue{cells_[j]};
     const int x0 = cells_[j] / kAreaHeight - kMargin;
     const int y0 = cells_[j] % kAreaHeight - kMargin;
-    if (level.WallAt(x0, y0)) return;  // nobody can step into a wall
+    if (Closed(level, x0, y0)) return;  // nobody can step into a wall
     dist[cells_[j]] = 0;
     for (std::size_t q = 0; q < queue.size(); ++q) {
       const int c = queue[q];
       const int x = c / kAreaHeight - kMargin;
       const int y = c % kAreaHeight - kMargin;
       // Only an open cell can be entered; any cell can be left.
-      if (c != cells_[j] && level.WallAt(x, y)) continue;
+      if (c != cells_[j] && Closed(level, x, y)) continue;
       for (int d = 0; d < 4; ++d) {
         const int nx = x + kDx[d];
         const int ny = y + kDy[d];
@@ -184,7 +252,15 @@ class MovesBound {
     }
   }
 
+  // Walls, and doors that never open.
+  bool Closed(const Level& level, int x, int y) const {
+    if (level.WallAt(x, y)) return true;
+    const auto* object = level.StaticAt(x, y);
+    return doorsShut_ && object != nullptr && object->kind == Kind::Door;
+  }
+
   int itemOffset_;
+  bool doorsShut_;
   std::vector<int> required_;  // indices into Level::items()
   std::vector<int> cells_;
   std::vector<std::vector<std::uint16_t>> distance_;
@@ -195,7 +271,7 @@ class MovesBound {
 
 std::string PathTo(const StateStore& store, std::uint32_t s) {
   std::string path;
-  for (; store.parent_[s] != kNone; s = store.parent_[s]) path.push_back(kCommandLetters[store.command_[s]]);
+  for (; store.parent(s) != kNone; s = store.parent(s)) path.push_back(kCommandLetters[store.command(s)]);
   std::reverse(path.begin(), path.end());
   return path;
 }
@@ -226,79 +302,89 @@ SolveResult Solve(const Grid& grid, const SolveOptions& options) {
   sim.SaveKey(root.data());
   bool added = false;
   const std::uint32_t rootId = store.Intern(root.data(), &added);
-  store.cost_[rootId] = 0;
-  std::vector<std::uint8_t> closed(1, 0);
+  store.Reach(rootId, 0, 0, kNone, 0);
 
   // Buckets of states by moves made plus the bound of moves still needed
-  // (A*). A move costs 1; waiting (a refused command while a door is about
-  // to follow its tiles) costs nothing. Each bucket is worked as a stack, so
-  // the search goes deep among equally promising states.
-  std::vector<std::vector<std::uint32_t>> buckets;
-  auto push = [&buckets](std::uint32_t f, std::uint32_t s) {
+  // (A*), and within that by refused commands used to wait (a door about to
+  // follow its tiles); waiting costs no move, and of two equally short
+  // solutions the one with fewer such commands wins. Each bucket is worked
+  // as a stack, so the search goes deep among equally promising states.
+  std::vector<std::vector<std::vector<std::uint32_t>>> buckets;
+  auto push = [&buckets](std::uint32_t f, int waits, std::uint32_t s) {
     if (buckets.size() <= f) buckets.resize(f + 1);
-    buckets[f].push_back(s);
+    if (buckets[f].size() <= static_cast<std::size_t>(waits)) buckets[f].resize(waits + 1);
+    buckets[f][waits].push_back(s);
   };
   const std::uint32_t rootBound = bound(root.data());
-  if (rootBound != MovesBound::kFar) push(rootBound, rootId);
+  if (rootBound != MovesBound::kFar) push(rootBound, 0, rootId);
 
   std::uint32_t bestCost = kNone;
+  int bestWaits = 0;
   std::uint32_t bestParent = kNone;
   int bestCommand = 0;
   long expanded = 0;
   auto lastReport = start;
 
   for (std::size_t f = 0; f < buckets.size() && !result.gaveUp; ++f) {
-    if (bestCost != kNone && f >= bestCost) break;
-    while (!buckets[f].empty()) {
-      const std::uint32_t s = buckets[f].back();
-      buckets[f].pop_back();
-      if (closed[s]) continue;
-      const std::uint32_t cost = store.cost_[s];
-      std::memcpy(here.data(), store.key(s), keySize);
-      if (cost + bound(here.data()) != f) continue;  // reached again more cheaply since
-      if (expanded >= options.maxStates) {
-        result.gaveUp = true;
-        break;
-      }
-      closed[s] = 1;
-      ++expanded;
-      if (options.progress && (expanded & 0x3FFF) == 0) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastReport > std::chrono::milliseconds(250)) {
-          lastReport = now;
-          options.progress({expanded, static_cast<int>(cost), elapsed()});
+    if (bestCost != kNone && f > bestCost) break;
+    for (std::size_t w = 0; w < buckets[f].size() && !result.gaveUp; ++w) {
+      if (bestCost != kNone && (f == bestCost && static_cast<int>(w) >= bestWaits)) break;
+      while (!buckets[f][w].empty()) {
+        const std::uint32_t s = buckets[f][w].back();
+        buckets[f][w].pop_back();
+        if (store.closed(s)) continue;
+        const std::uint32_t cost = store.cost(s);
+        const int waits = store.waits(s);
+        std::memcpy(here.data(), store.key(s), keySize);
+        // Reached again more cheaply since.
+        if (cost + bound(here.data()) != f || static_cast<std::size_t>(waits) != w) continue;
+        if (expanded >= options.maxStates) {
+          result.gaveUp = true;
+          break;
         }
-      }
-      for (int d = 0; d < 4; ++d) {
-        sim.LoadKey(here.data());
-        const StepResult r = sim.Apply(d);
-        if (r.outcome == Outcome::NeverRests || r.outcome == Outcome::OutOfArea) continue;
-        const std::uint32_t total = cost + static_cast<std::uint32_t>(r.moves);
-        if (r.outcome == Outcome::Completed) {
-          // The level ends in that frame: a solution, or a dead end without every crystal.
-          const bool crystalsOk = !options.allCrystals || sim.crystalsCollected() >= level.crystalsTotal();
-          if (crystalsOk && total < bestCost) {
-            bestCost = total;
-            bestParent = s;
-            bestCommand = d;
+        store.Close(s);
+        ++expanded;
+        if (options.progress && (expanded & 0x3FFF) == 0) {
+          const auto now = std::chrono::steady_clock::now();
+          if (now - lastReport > std::chrono::milliseconds(250)) {
+            lastReport = now;
+            options.progress({expanded, static_cast<int>(cost), elapsed()});
           }
-          continue;
         }
-        sim.SaveKey(next.data());
-        if (!r.moved && std::memcmp(next.data(), here.data(), keySize) == 0) continue;
-        const std::uint32_t t = store.Intern(next.data(), &added);
-        if (added) closed.push_back(0);
-        if (closed[t] || total >= store.cost_[t]) continue;
-        const std::uint32_t h = bound(next.data());
-        if (h == MovesBound::kFar) continue;
-        assert(total + h >= f);
-        store.cost_[t] = total;
-        store.parent_[t] = s;
-        store.command_[t] = static_cast<std::uint8_t>(d);
-        push(total + h, t);
+        for (int d = 0; d < 4; ++d) {
+          sim.LoadKey(here.data());
+          const StepResult r = sim.Apply(d);
+          if (r.outcome == Outcome::NeverRests || r.outcome == Outcome::OutOfArea) continue;
+          const std::uint32_t total = cost + static_cast<std::uint32_t>(r.moves);
+          const int totalWaits = waits + (r.moved ? 0 : 1);
+          if (r.outcome == Outcome::Completed) {
+            // The level ends in that frame: a solution, or a dead end without every crystal.
+            const bool crystalsOk = !options.allCrystals || sim.crystalsCollected() >= level.crystalsTotal();
+            if (crystalsOk && (total < bestCost || (total == bestCost && totalWaits < bestWaits))) {
+              bestCost = total;
+              bestWaits = totalWaits;
+              bestParent = s;
+              bestCommand = d;
+            }
+            continue;
+          }
+          sim.SaveKey(next.data());
+          if (!r.moved && std::memcmp(next.data(), here.data(), keySize) == 0) continue;
+          if (totalWaits > 0xFFFF) continue;
+          const std::uint32_t t = store.Intern(next.data(), &added);
+          if (!added && (store.closed(t) || total > store.cost(t) ||
+                         (total == store.cost(t) && totalWaits >= store.waits(t)))) {
+            continue;
+          }
+          const std::uint32_t h = bound(next.data());
+          if (h == MovesBound::kFar) continue;
+          assert(total + h >= f);
+          store.Reach(t, total, totalWaits, s, d);
+          push(total + h, totalWaits, t);
+        }
       }
     }
-    std::vector<std::uint32_t>().swap(buckets[f]);
+    std::vector<std::vector<std::uint32_t>>().swap(buckets[f]);
   }
 
   result.states = expanded;

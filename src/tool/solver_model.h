@@ -84,6 +84,13 @@ class Level {
   const std::vector<int>& items() const { return items_; }
   // Whether a cell holds a wall (walls never go away).
   bool WallAt(int x, int y) const { return InArea(x, y) && ground_[AreaIndex(x, y)] == kWall; }
+  // The layer-1 object standing in a cell from the start (door, crystal or key), or null.
+  const Object* StaticAt(int x, int y) const {
+    const int i = InArea(x, y) ? staticAt_[AreaIndex(x, y)] : -1;
+    return i < 0 ? nullptr : &objects_[i];
+  }
+  int tileX(int t) const { return tileX_[t]; }
+  int tileY(int t) const { return tileY_[t]; }
   // Frames between target tile checks.
   int checkInterval() const { return checkInterval_; }
   // Tile coverage and its phase only matter when doors listen to tiles.
