@@ -348,7 +348,7 @@ SolveResult Solve(const Grid& grid, const SolveOptions& options) {
           const auto now = std::chrono::steady_clock::now();
           if (now - lastReport > std::chrono::milliseconds(250)) {
             lastReport = now;
-            options.progress({expanded, static_cast<int>(cost), elapsed()});
+            options.progress({expanded, static_cast<int>(f), elapsed()});
           }
         }
         for (int d = 0; d < 4; ++d) {

@@ -14,13 +14,13 @@ namespace solver {
 
 struct SolveProgress {
   long states = 0;  // states expanded so far
-  int depth = 0;    // moves of the states being expanded
+  int depth = 0;    // no solution is shorter than this many moves
   double seconds = 0.0;
 };
 
 struct SolveOptions {
   bool allCrystals = true;  // a solution must collect every crystal
-  long maxStates = 20'000'000;
+  long maxStates = 10'000'000;
   // Called now and then during a long search.
   std::function<void(const SolveProgress&)> progress;
 };

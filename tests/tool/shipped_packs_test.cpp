@@ -1,0 +1,78 @@
+// Every shipped level can be finished with every crystal: `glenrow check`
+// over each pack under Media/Levels/ (the editor's "User Levels" excepted)
+// must pass, and each solution it reports, replayed by the real replay core,
+// must complete the level with every crystal in exactly its par.
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "support/headless_fixture.h"
+#include "tool/commands.h"
+#include "tool/replay.h"
+#include "tool/solve_command.h"
+
+namespace {
+
+// Enough for any shipped level to solve within its time on this machine; a
+// level that needs more is too wide a search to ship.
+constexpr const char* kStateLimit = "4000000";
+
+std::vector<std::string> ShippedPacks() {
+  std::vector<std::string> packs;
+  const std::filesystem::path root = SourceDir() / "Media" / "Levels";
+  const auto names = ReadDir(root.string());
+  if (!names) return packs;
+  for (const auto& name : *names) {
+    if (name == "User Levels") continue;
+    if (std::filesystem::is_directory(root / name)) packs.push_back((root / name).string());
+  }
+  return packs;
+}
+
+class ShippedPacksTest : public HeadlessFixture {};
+
+TEST_F(ShippedPacksTest, EveryLevelSolvesAndItsSolutionReplaysInItsPar) {
+  const std::vector<std::string> packs = ShippedPacks();
+  if (packs.empty()) GTEST_SKIP() << "no level packs under Media/Levels";
+  double slowest = 0.0;
+  std::string slowestLevel;
+  for (const std::string& pack : packs) {
+    testing::internal::CaptureStdout();
+    const int code = RunTool({"check", "--json", "--max-states", kStateLimit, pack});
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0) << pack;
+    const auto rows = nlohmann::json::parse(out, nullptr, false);
+    ASSERT_TRUE(rows.is_array()) << pack << ": " << out;
+    EXPECT_FALSE(rows.empty()) << pack;
+    for (const auto& row : rows) {
+      const std::string level = row["level"];
+      EXPECT_TRUE(row["solvable"].get<bool>()) << pack << "/" << level;
+      if (!row["solvable"].get<bool>()) continue;
+      const int par = row["par"];
+      const std::string solution = row["solution"];
+      std::string error;
+      auto* headless = dynamic_cast<HeadlessBackend*>(&Platform());
+      ASSERT_NE(headless, nullptr);
+      const auto replay = ReplayLevelFile(*headless, pack + "/" + level, solution, &error);
+      ASSERT_TRUE(replay.has_value()) << error;
+      EXPECT_TRUE(replay->completed) << pack << "/" << level << ": " << solution;
+      EXPECT_TRUE(replay->allCrystals) << pack << "/" << level << ": " << solution;
+      EXPECT_EQ(replay->moves, par) << pack << "/" << level << ": " << solution;
+      const double seconds = row["seconds"];
+      if (seconds >= slowest) {
+        slowest = seconds;
+        slowestLevel = std::filesystem::path(pack).filename().string() + "/" + level;
+      }
+      std::cout << std::filesystem::path(pack).filename().string() << "/" << level << ": par " << par << ", "
+                << row["states"] << " states, " << seconds << " s\n";
+    }
+  }
+  std::cout << "slowest: " << slowestLevel << " (" << slowest << " s)\n";
+  RecordProperty("slowest_level", slowestLevel);
+}
+
+}  // namespace
