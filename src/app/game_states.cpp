@@ -1,9 +1,14 @@
 #include "app/game_states.h"
 
+#include "frontend/level_pack_selection.h"
+#include "frontend/level_selection.h"
 #include "frontend/menu_button.h"
+#include "frontend/menu_state.h"
 #include "frontend/star_dust.h"
 #include "levels/level_grid.h"
 #include "levels/map_editor_state.h"
+#include "levels/test_state.h"
+#include "media/stick_fade.h"
 #include "world/game_object.h"
 
 void CreateGameGlobals() {
@@ -12,15 +17,22 @@ void CreateGameGlobals() {
   // strPaletteIDs; strLevelFiles, strLevelHiscores, strPackNames,
   // strPackAuthors; liEmitters, liStarDust.
   TGAMEOBJECT::RemoveAll();
+  ResetTestStateGlobals();
   ResetLevelGrid();
   ResetMapEditor();
+  ResetLevelSelectionGlobals();
+  ResetLevelPackSelectionGlobals();
   ResetStarDust();
+  ResetMenuGlobals();
+  ResetStickFade();
 }
 
 void CreateGameStates() {
-  // The states register here, in this order: TTESTSTATE, TMAPEDITORSTATE,
-  // MENUSTATE, LEVELSELECTION, LEVELPACKSELECTION.
+  TTESTSTATE::Create();
   TMAPEDITORSTATE::Create();
+  TMENUSTATE::Create();
+  TLEVELSELECTION::Create();
+  TLEVELPACKSELECTION::Create();
 }
 
 void CreateStarDustEmitter() { TSTARDUST::Create(); }

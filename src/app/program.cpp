@@ -30,10 +30,14 @@ int ProgramMain(int argc, char** argv) {
   Game = TGAME();
   GameFont = 0;
 
-  CreateGameStates();
+  try {
+    CreateGameStates();
 
-  SetWindowTitle("Tibbit Glenrow 2");
-  strActiveState = "MENUSTATE";
-  Game.Execute();
+    SetWindowTitle("Tibbit Glenrow 2");
+    strActiveState = "MENUSTATE";
+    Game.Execute();
+  } catch (const ProgramExit& exit) {
+    return exit.status;
+  }
   return 0;
 }

@@ -4,3 +4,9 @@
 
 // Installs nothing: the caller installs the backend first. Returns the exit code.
 int ProgramMain(int argc, char** argv);
+
+// Thrown to end the program at once with an exit status, after the player has
+// been told why; ProgramMain returns the status.
+struct ProgramExit {
+  int status = 1;
+};

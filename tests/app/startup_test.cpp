@@ -14,15 +14,15 @@ namespace fs = std::filesystem;
 namespace {
 
 // Runs the whole program on the headless backend in a scratch folder that
-// holds a copy of the game's media (minus the files named) and, optionally,
-// a settings file.
+// holds a copy of the game's media and level packs (minus the files named)
+// and, optionally, a settings file.
 class StartUpTest : public HeadlessFixture {
  protected:
   void PrepareMedia(const std::vector<std::string>& leaveOut = {}) {
     const fs::path media = SourceDir() / "Media";
     ASSERT_TRUE(fs::exists(media / "Graphics")) << "the game's media are missing";
     fs::create_directories(dir_.path() / "Media");
-    for (const char* part : {"Graphics", "Sounds"})
+    for (const char* part : {"Graphics", "Sounds", "Levels"})
       fs::copy(media / part, dir_.path() / "Media" / part, fs::copy_options::recursive);
     for (const auto& file : leaveOut) fs::remove(dir_.path() / file);
     if (fs::exists(media / "Fonts")) fs::create_directory_symlink(fs::absolute(media / "Fonts"), dir_.path() / "Media/Fonts");

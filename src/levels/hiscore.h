@@ -1,0 +1,18 @@
+// Best scores: one key=value file per level pack under Media/Hiscores/, the
+// level's file name as key and the fewest moves (with every crystal) as value.
+#pragma once
+
+#include <string>
+
+// "Media/Hiscores/" + pack + ".dat".
+std::string HiscoreFile(const std::string& pack);
+// The stored best of a level as a number; 0 when there is none.
+int ReadHiscore(const std::string& pack, const std::string& levelFile);
+// The stored best of a level as its text; "" when there is none.
+std::string ReadHiscoreText(const std::string& pack, const std::string& levelFile);
+// Stores a best. The folder is made when it is missing; the file is replaced
+// whole or not at all. Returns 1 when the folder exists for the write.
+int WriteHiscore(const std::string& pack, const std::string& levelFile, int moves);
+// How the level selection shows a stored text: unchanged when it is not empty
+// and its value is below 100000, otherwise "None".
+std::string HiscoreDisplayText(const std::string& stored);
