@@ -145,6 +145,36 @@ settled() {
   return 0
 }
 
+# Signature of a part of the window: crop WxH+X+Y.
+region() {
+  shot "$WORK/probe.png" || return 1
+  convert "$WORK/probe.png" -crop "$1" +repage -format '%#' info:
+}
+MOVES_BOX=150x30+0+568   # "Moves: N" in the status bar
+WALL_BOX=80x30+360+245   # the wall row above the player, who stays centred
+
+# One step right: the move counter changes, then the level comes to rest
+# (the walls above the player look as they did before the step). Works at
+# whatever rate Xvfb manages to draw.
+step_right() {
+  local moves rest
+  moves=$(region $MOVES_BOX)
+  rest=$(region $WALL_BOX)
+  xdotool key --clearmodifiers Right
+  counted() { [[ "$(region $MOVES_BOX)" != "$moves" ]]; }
+  at_rest() { [[ "$(region $WALL_BOX)" == "$rest" ]]; }
+  wait_for 15 counted || fail "a step right was not taken"
+  wait_for 15 at_rest || fail "the player did not come to rest"
+}
+
+# Whether an idle button is drawn at (x, y) (sampled 140 px to its left).
+button_drawn() {
+  shot "$WORK/probe.png" || return 1
+  near "$(pixel "$WORK/probe.png" $(($1 - 140)) "$2")" "$IDLE_RGB" ||
+    near "$(pixel "$WORK/probe.png" $(($1 - 140)) "$2")" "$HOVER_RGB"
+}
+gone() { ! button_drawn "$@"; }
+
 key() {
   xdotool key --clearmodifiers "$1"
   sleep "${2:-0.5}"
@@ -190,12 +220,11 @@ shot "$SHOTS/04-info-box.png"
 xdotool mousemove --window "$WID" 760 100
 sleep 0.3
 key Return
+wait_for 15 gone 400 525 || fail "the info box stayed open"
 
-# Two steps, a look, the pause menu, two more steps. A step takes 20 frames;
-# a key pressed while the player still moves is not read, so wait well.
-STEP=1.5
-key Right $STEP
-key Right $STEP
+# Two steps, a look, the pause menu, two more steps.
+step_right
+step_right
 shot "$SHOTS/05-level-in-play.png"
 key Escape
 xdotool mousemove --window "$WID" 400 350
@@ -203,9 +232,9 @@ wait_for 15 hovered 400 350 || fail "no pause menu"
 shot "$SHOTS/06-pause-menu.png"
 key Escape
 xdotool mousemove --window "$WID" 760 100
-sleep 0.3
-key Right $STEP
-key Right $STEP
+wait_for 15 gone 400 200 || fail "the pause menu stayed open"
+step_right
+xdotool key --clearmodifiers Right   # onto the key: the completion screen follows
 
 # The completion screen; CONTINUE stores the best score.
 xdotool mousemove --window "$WID" 400 525
@@ -246,5 +275,5 @@ echo "e2e: best score and sound option stored"
 DRIVE
 
 export SDL_AUDIODRIVER=dummy TIBBIT_NOTICE=stderr
-timeout 180 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" "$GAME" "$SHOTS" "$WORK"
+timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" "$GAME" "$SHOTS" "$WORK"
 echo "e2e: screenshots in $SHOTS"
