@@ -55,13 +55,19 @@ class StateStore {
     Record(s)[kCommandAt] = static_cast<std::uint8_t>(command);
   }
 
+  std::uint64_t Hash(const std::uint8_t* key) const { return HashBytes(key, keySize_); }
+  // Asks the memory for the slot a key will probe first.
+  void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[(hash >> 32) & (slots_.size() - 1)]); }
+
   // The state with this key, added when new (then *added is true).
-  std::uint32_t Intern(const std::uint8_t* key, bool* added) {
+  std::uint32_t Intern(const std::uint8_t* key, bool* added) { return Intern(key, Hash(key), added); }
+  std::uint32_t Intern(const std::uint8_t* key, std::uint64_t hash, bool* added) {
     if ((static_cast<std::uint64_t>(size_) + 1) * 2 > slots_.size()) Grow();
     const std::uint64_t mask = slots_.size() - 1;
-    const std::uint64_t hash = HashBytes(key, keySize_);
+    // The high half of the hash picks the slot and stays in it, so growing
+    // the table needs no key again.
     const std::uint64_t tag = hash >> 32;
-    std::uint64_t i = hash & mask;
+    std::uint64_t i = tag & mask;
     for (;; i = (i + 1) & mask) {
       const std::uint64_t slot = slots_[i];
       if (slot == kEmpty) break;
@@ -106,8 +112,7 @@ class StateStore {
     const std::uint64_t mask = slots.size() - 1;
     for (const std::uint64_t slot : slots_) {
       if (slot == kEmpty) continue;
-      const std::uint64_t hash = HashBytes(key(static_cast<std::uint32_t>(slot)), keySize_);
-      std::uint64_t i = hash & mask;
+      std::uint64_t i = (slot >> 32) & mask;
       while (slots[i] != kEmpty) i = (i + 1) & mask;
       slots[i] = slot;
     }
@@ -298,7 +303,7 @@ SolveResult Solve(const Grid& grid, const SolveOptions& options) {
   const int keySize = sim.keySize();
   StateStore store(keySize);
   MovesBound bound(level, sim, options.allCrystals);
-  std::vector<std::uint8_t> root(keySize), next(keySize), here(keySize);
+  std::vector<std::uint8_t> root(keySize), here(keySize), children(4 * keySize);
   sim.SaveKey(root.data());
   bool added = false;
   const std::uint32_t rootId = store.Intern(root.data(), &added);
@@ -351,36 +356,52 @@ SolveResult Solve(const Grid& grid, const SolveOptions& options) {
             options.progress({expanded, static_cast<int>(f), elapsed()});
           }
         }
+        // Step every command first, then look the new states up together,
+        // their hash slots already on their way from memory.
+        std::uint64_t hashes[4];
+        bool fresh[4] = {false, false, false, false};
+        int totals[4] = {0, 0, 0, 0};
+        int totalWaits[4] = {0, 0, 0, 0};
         for (int d = 0; d < 4; ++d) {
           sim.LoadKey(here.data());
           const StepResult r = sim.Apply(d);
           if (r.outcome == Outcome::NeverRests || r.outcome == Outcome::OutOfArea) continue;
-          const std::uint32_t total = cost + static_cast<std::uint32_t>(r.moves);
-          const int totalWaits = waits + (r.moved ? 0 : 1);
+          totals[d] = static_cast<int>(cost) + r.moves;
+          totalWaits[d] = waits + (r.moved ? 0 : 1);
           if (r.outcome == Outcome::Completed) {
             // The level ends in that frame: a solution, or a dead end without every crystal.
             const bool crystalsOk = !options.allCrystals || sim.crystalsCollected() >= level.crystalsTotal();
-            if (crystalsOk && (total < bestCost || (total == bestCost && totalWaits < bestWaits))) {
+            const std::uint32_t total = static_cast<std::uint32_t>(totals[d]);
+            if (crystalsOk && (total < bestCost || (total == bestCost && totalWaits[d] < bestWaits))) {
               bestCost = total;
-              bestWaits = totalWaits;
+              bestWaits = totalWaits[d];
               bestParent = s;
               bestCommand = d;
             }
             continue;
           }
-          sim.SaveKey(next.data());
-          if (!r.moved && std::memcmp(next.data(), here.data(), keySize) == 0) continue;
-          if (totalWaits > 0xFFFF) continue;
-          const std::uint32_t t = store.Intern(next.data(), &added);
+          std::uint8_t* key = children.data() + d * keySize;
+          sim.SaveKey(key);
+          if (!r.moved && std::memcmp(key, here.data(), keySize) == 0) continue;
+          if (totalWaits[d] > 0xFFFF) continue;
+          hashes[d] = store.Hash(key);
+          store.Prefetch(hashes[d]);
+          fresh[d] = true;
+        }
+        for (int d = 0; d < 4; ++d) {
+          if (!fresh[d]) continue;
+          const std::uint8_t* key = children.data() + d * keySize;
+          const std::uint32_t total = static_cast<std::uint32_t>(totals[d]);
+          const std::uint32_t t = store.Intern(key, hashes[d], &added);
           if (!added && (store.closed(t) || total > store.cost(t) ||
-                         (total == store.cost(t) && totalWaits >= store.waits(t)))) {
+                         (total == store.cost(t) && totalWaits[d] >= store.waits(t)))) {
             continue;
           }
-          const std::uint32_t h = bound(next.data());
+          const std::uint32_t h = bound(key);
           if (h == MovesBound::kFar) continue;
           assert(total + h >= f);
-          store.Reach(t, total, totalWaits, s, d);
-          push(total + h, totalWaits, t);
+          store.Reach(t, total, totalWaits[d], s, d);
+          push(total + h, totalWaits[d], t);
         }
       }
     }
