@@ -7,6 +7,7 @@
 // make the run deeper; GLENROW_MODEL_SEED picks other levels.
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <sstream>
@@ -247,6 +248,61 @@ TEST_F(SolverModelTest, EveryCommandFromEveryRestingStateMatchesTheRealObjects) 
   }
   EXPECT_GT(compared, levels);
   RecordProperty("commands_compared", static_cast<int>(compared));
+}
+
+// The real objects of the built level in the model's terms, after a replay.
+RealState ReadReal(ReplayResult replay) {
+  RealState real;
+  real.replay = std::move(replay);
+  for (const auto& object : liGameObjects) {
+    if (const auto* tile = dynamic_cast<const TTARGETTILE*>(object.get())) {
+      real.tileActive.push_back(tile->iActive);
+      real.checkTick = tile->iCheckTick;
+    }
+  }
+  return real;
+}
+
+TEST_F(SolverModelTest, ShippedLevelsFollowTheRealObjectsAlongTheirSolutions) {
+  const std::filesystem::path root = SourceDir() / "Media" / "Levels";
+  const auto packs = ReadDir(root.string());
+  if (!packs) GTEST_SKIP() << "no Media/Levels";
+  int levels = 0;
+  for (const auto& pack : *packs) {
+    const auto names = PackLevelNames((root / pack).string());
+    if (!names) continue;
+    for (const auto& name : *names) {
+      std::string error;
+      const auto data = ReadLevelFile((root / pack / name).string(), LevelFileKind::Binary, &error);
+      ASSERT_TRUE(data.has_value()) << error;
+      const solver::Level level(SolverGridOf(*data));
+      solver::SolveOptions options;
+      options.maxStates = 1'000'000;
+      const solver::SolveResult solved = solver::Solve(SolverGridOf(*data), options);
+      if (!solved.solvable) continue;  // the shipped packs test reports it
+      ++levels;
+      // Command by command, on the real objects and in the model side by side.
+      TGAMEOBJECT::RemoveAll();
+      LevelDataToGrid(*data);
+      TMAPEDITORSTATE::PlayCurrentMap();
+      solver::Sim sim(level);
+      for (std::size_t i = 0; i < solved.solution.size(); ++i) {
+        const char command = solved.solution[i];
+        const RealState real = ReadReal(ReplayBuiltLevel(backend(), std::string(1, command), 3000));
+        const int dir = static_cast<int>(std::string("URDL").find(command));
+        const solver::RestState before = sim.Save();
+        const solver::StepResult step = sim.Apply(dir);
+        long frames = step.frames;
+        const bool completed = step.outcome == Outcome::Completed;
+        if (!completed && step.frames == 1) frames += sim.Settle().frames;
+        const std::string diff = Compare(level, sim.Save(), frames, completed, real, true, true);
+        ASSERT_TRUE(diff.empty()) << pack << "/" << name << " after " << solved.solution.substr(0, i + 1)
+                                  << ":" << diff << "\nmodel before: " << Describe(before);
+      }
+      TGAMEOBJECT::RemoveAll();
+    }
+  }
+  if (levels == 0) GTEST_SKIP() << "no shipped levels";
 }
 
 }  // namespace
