@@ -50,6 +50,21 @@ const char* const kCrateField = R"(
 ############
 )";
 
+// The last level of Frost Hollow: ice, a boulder, stones, crates, two target
+// tiles and a door; a search of about two million states.
+const char* const kHollowHeart = R"(
+############
+#....##...o#
+#B~~~~~~~~.#
+#.p#s~~b#~.#
+#.~~c..~~~.#
+#.#~O..~~#.#
+#.+~~~~~~c.#
+#...##D#...#
+######K#####
+############
+)";
+
 solver::Grid GridOf(const char* text) {
   const auto level = ParseLevelText(text);
   if (!level) std::abort();
@@ -73,6 +88,7 @@ void Solve(benchmark::State& state, const char* text) {
 BENCHMARK_CAPTURE(Solve, warehouse, kWarehouse)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Solve, frost, kFrost)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Solve, crate_field, kCrateField)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Solve, hollow_heart, kHollowHeart)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // One command from a resting state: load its key, step the frames, save the key.
 void ModelCommand(benchmark::State& state) {

@@ -30,6 +30,19 @@ std::uint64_t HashBytes(const std::uint8_t* p, int n) {
   return h;
 }
 
+bool KeysEqual(const std::uint8_t* a, const std::uint8_t* b, int n) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // Every resting state seen: its key, its best cost so far and how it was
 // reached, in one record per state kept in fixed chunks (nothing is copied
 // as the store grows). The hash slots hold a tag of the hash beside the
@@ -73,7 +86,7 @@ class StateStore {
       if (slot == kEmpty) break;
       if ((slot >> 32) != tag) continue;
       const std::uint32_t s = static_cast<std::uint32_t>(slot);
-      if (std::memcmp(this->key(s), key, keySize_) == 0) {
+      if (KeysEqual(this->key(s), key, keySize_)) {
         *added = false;
         return s;
       }
@@ -382,7 +395,7 @@ SolveResult Solve(const Grid& grid, const SolveOptions& options) {
           }
           std::uint8_t* key = children.data() + d * keySize;
           sim.SaveKey(key);
-          if (!r.moved && std::memcmp(key, here.data(), keySize) == 0) continue;
+          if (!r.moved && KeysEqual(key, here.data(), keySize)) continue;
           if (totalWaits[d] > 0xFFFF) continue;
           hashes[d] = store.Hash(key);
           store.Prefetch(hashes[d]);

@@ -81,6 +81,10 @@ Level::Level(const Grid& grid)
     }
   }
   checkInterval_ = CheckIntervalFor(tileCount());
+  for (int t = 0; t < tileCount(); ++t) {
+    const int s = staticAt_[AreaIndex(tileX_[t], tileY_[t])];
+    doorOnTile_ = doorOnTile_ || (s >= 0 && objects_[s].kind == Kind::Door);
+  }
 }
 
 RestState Level::InitialState() const {
@@ -270,8 +274,9 @@ void Sim::LoadKey(const std::uint8_t* key) {
   const int tiles = level_.tileCount();
   tileCount_ = 0;
   tick_ = 0;
-  std::fill(tileActive_.begin(), tileActive_.end(), 0);
-  if (level_.tilesMatter()) {
+  if (!level_.tilesMatter()) {
+    for (int t = 0; t < tiles; ++t) tileActive_[t] = 0;
+  } else {
     for (int b = 0; b < tiles; b += 8) {
       const std::uint8_t bits = *key++;
       for (int j = b; j < std::min(tiles, b + 8); ++j) {
@@ -380,13 +385,13 @@ void Sim::FastForward(int frames) {
     }
     tick_ += before;
     f += before;
-    tileScratch_ = tileActive_;
     const bool doorsBefore = doorsOpen_;
-    UpdateTiles();
+    const bool changed = UpdateTiles() || doorsBefore != doorsOpen_;
     ++f;
-    if (tileScratch_ == tileActive_ && doorsBefore == doorsOpen_) {
-      // Nothing stands differently until the frames are over, so every
-      // further check finds the same.
+    // Nothing moves into or out of a cell until the frames are over, so the
+    // next check finds what this one found; only a door standing on a tile
+    // can make checks differ (it covers its tile while the doors are shut).
+    if (!changed || !level_.doorOnTile_) {
       tick_ = (frames - f) % k;
       return;
     }
@@ -451,15 +456,17 @@ void Sim::UpdateBoulder(int i) {
   }
 }
 
-void Sim::UpdateTiles() {
+bool Sim::UpdateTiles() {
   const int tiles = level_.tileCount();
-  if (tiles == 0) return;
+  if (tiles == 0) return false;
+  bool changed = false;
   if (++tick_ >= level_.checkInterval()) {
     tick_ = 0;
     // Each tile checks, then sets the doors, before the next tile checks (a
     // door standing on a tile sees the doors as the tiles before it left them).
     for (int t = 0; t < tiles; ++t) {
-      if (tileActive_[t]) {
+      const std::uint8_t was = tileActive_[t];
+      if (was) {
         tileActive_[t] = 0;
         if (tileCount_ > 0) --tileCount_;
       }
@@ -467,11 +474,13 @@ void Sim::UpdateTiles() {
         tileActive_[t] = 1;
         ++tileCount_;
       }
+      changed = changed || was != tileActive_[t];
       doorsOpen_ = tileCount_ == tiles;
     }
   } else {
     doorsOpen_ = tileCount_ == tiles;
   }
+  return changed;
 }
 
 void Sim::UpdatePlayer(int dir) {

@@ -118,6 +118,7 @@ class Level {
   int playerX_ = 0, playerY_ = 0;
   int keysTotal_ = 0, crystalsTotal_ = 0, doorCount_ = 0;
   int checkInterval_ = 1;
+  bool doorOnTile_ = false;
 };
 
 enum class Outcome {
@@ -203,7 +204,7 @@ class Sim {
   void ClearIndex();
   void UpdateBlock(int i);
   void UpdateBoulder(int i);
-  void UpdateTiles();
+  bool UpdateTiles();  // true when a tile's coverage changed
   void UpdatePlayer(int dir);
   bool Step(Mover& m, int i);
   bool AtRest() const;
@@ -221,7 +222,6 @@ class Sim {
   int player_ = 0;
   std::vector<std::uint8_t> itemVisible_;  // by layer-1 index (crystals and keys)
   std::vector<std::uint8_t> tileActive_;
-  std::vector<std::uint8_t> tileScratch_;
   int tileCount_ = 0;  // tiles counted as covered
   int tick_ = 0;
   bool doorsOpen_ = false;
