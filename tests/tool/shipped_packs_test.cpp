@@ -1,7 +1,9 @@
 // Every shipped level can be finished with every crystal: `glenrow check`
 // over each pack under Media/Levels/ (the editor's "User Levels" excepted)
 // must pass, and each solution it reports, replayed by the real replay core,
-// must complete the level with every crystal in exactly its par.
+// must complete the level with every crystal in exactly its par. Along the
+// way, command by command, the solver's rules model must stand exactly where
+// the real objects stand.
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "support/headless_fixture.h"
+#include "support/model_compare.h"
 #include "tool/commands.h"
 #include "tool/replay.h"
 #include "tool/solve_command.h"
@@ -31,6 +34,34 @@ std::vector<std::string> ShippedPacks() {
     if (std::filesystem::is_directory(root / name)) packs.push_back((root / name).string());
   }
   return packs;
+}
+
+// Plays the solution one command at a time on the real objects and in the
+// model, comparing everything after each command.
+void FollowSolution(HeadlessBackend& backend, const std::string& path, const std::string& solution) {
+  std::string error;
+  const auto data = ReadLevelFile(path, LevelFileKind::Binary, &error);
+  ASSERT_TRUE(data.has_value()) << error;
+  const solver::Level level(SolverGridOf(*data));
+  solver::Sim sim(level);
+  TGAMEOBJECT::RemoveAll();
+  LevelDataToGrid(*data);
+  TMAPEDITORSTATE::PlayCurrentMap();
+  for (std::size_t i = 0; i < solution.size(); ++i) {
+    const char command = solution[i];
+    // A single command replays as a whole replay would, but for the one frame
+    // replay adds after a refused last command; the model does the same.
+    const RealState real = ReadReal(ReplayBuiltLevel(backend, std::string(1, command)));
+    const solver::RestState before = sim.Save();
+    const solver::StepResult step = sim.Apply(static_cast<int>(std::string("URDL").find(command)));
+    long frames = step.frames;
+    const bool completed = step.outcome == solver::Outcome::Completed;
+    if (!completed && step.frames == 1) frames += sim.Settle().frames;
+    const std::string diff = Compare(level, sim.Save(), frames, completed, real, true, true);
+    ASSERT_TRUE(diff.empty()) << path << " after " << solution.substr(0, i + 1) << ":" << diff
+                              << "\nmodel before: " << Describe(before);
+  }
+  TGAMEOBJECT::RemoveAll();
 }
 
 class ShippedPacksTest : public HeadlessFixture {};
@@ -62,6 +93,7 @@ TEST_F(ShippedPacksTest, EveryLevelSolvesAndItsSolutionReplaysInItsPar) {
       EXPECT_TRUE(replay->completed) << pack << "/" << level << ": " << solution;
       EXPECT_TRUE(replay->allCrystals) << pack << "/" << level << ": " << solution;
       EXPECT_EQ(replay->moves, par) << pack << "/" << level << ": " << solution;
+      FollowSolution(*headless, pack + "/" + level, solution);
       const double seconds = row["seconds"];
       if (seconds >= slowest) {
         slowest = seconds;

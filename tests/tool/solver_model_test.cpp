@@ -17,6 +17,7 @@
 #include "levels/level_text.h"
 #include "levels/map_editor_state.h"
 #include "support/headless_fixture.h"
+#include "support/model_compare.h"
 #include "tool/replay.h"
 #include "tool/solve_command.h"
 #include "tool/solver_model.h"
@@ -75,79 +76,6 @@ LevelData RandomLevel(std::mt19937& rng) {
     cells[0][27][23] = cells[0][29][23] = cells[0][28][22] = cells[0][28][24] = 2;
   }
   return level;
-}
-
-// The real objects after a replay, in the model's terms.
-struct RealState {
-  ReplayResult replay;
-  std::vector<int> tileActive;
-  int checkTick = 0;
-};
-
-RealState ReplayReal(HeadlessBackend& backend, const LevelData& level, const std::string& moves) {
-  RealState real;
-  TGAMEOBJECT::RemoveAll();
-  LevelDataToGrid(level);
-  TMAPEDITORSTATE::PlayCurrentMap();
-  real.replay = ReplayBuiltLevel(backend, moves, 3000);
-  for (const auto& object : liGameObjects) {
-    if (const auto* tile = dynamic_cast<const TTARGETTILE*>(object.get())) {
-      real.tileActive.push_back(tile->iActive);
-      real.checkTick = tile->iCheckTick;
-    }
-  }
-  TGAMEOBJECT::RemoveAll();
-  return real;
-}
-
-std::string Describe(const solver::RestState& s) {
-  std::ostringstream out;
-  out << "player (" << s.player.x << "," << s.player.y << ") dir " << s.player.dir << "; moves " << s.moves
-      << " keys " << s.keysCollected << " crystals " << s.crystalsCollected << " tick " << s.checkTick
-      << "; objects";
-  for (const auto& o : s.objects)
-    out << " (" << o.x << "," << o.y << " d" << o.dir << (o.visible ? "" : " gone") << ")";
-  return out.str();
-}
-
-// Differences between the model's state and the real objects, "" when equal.
-std::string Compare(const solver::Level& level, const solver::RestState& model, long modelFrames,
-                    bool completed, const RealState& real, bool withFacing, bool withTiles) {
-  std::ostringstream diff;
-  const ReplayResult& r = real.replay;
-  if (r.restTimeout) diff << " the real level did not come to rest;";
-  if (r.completed != completed) diff << " completed " << r.completed << " vs model " << completed << ";";
-  if (r.moves != model.moves) diff << " moves " << r.moves << " vs model " << model.moves << ";";
-  if (r.keysCollected != model.keysCollected)
-    diff << " keys " << r.keysCollected << " vs " << model.keysCollected << ";";
-  if (r.crystalsCollected != model.crystalsCollected)
-    diff << " crystals " << r.crystalsCollected << " vs " << model.crystalsCollected << ";";
-  if (r.frames != modelFrames) diff << " frames " << r.frames << " vs model " << modelFrames << ";";
-  const auto& objects = level.objects();
-  if (r.objects.size() != objects.size() + 1) {
-    diff << " object count " << r.objects.size() << ";";
-    return diff.str();
-  }
-  for (std::size_t i = 0; i <= objects.size(); ++i) {
-    const ReplayObject& o = r.objects[i];
-    const solver::ObjectState& m = i < objects.size() ? model.objects[i] : model.player;
-    const bool visible = o.visible != 0;
-    if (visible != m.visible) diff << " object " << i << " (" << o.id << ") visible " << visible << ";";
-    // A burst crate that never moves again stands anywhere as far as the key knows.
-    if ((visible || withFacing) && (o.x != m.x * 40 || o.y != m.y * 40))
-      diff << " object " << i << " (" << o.id << ") at (" << o.x / 40.0 << "," << o.y / 40.0 << ") vs ("
-           << m.x << "," << m.y << ");";
-    if (withFacing && o.dir != m.dir)
-      diff << " object " << i << " (" << o.id << ") dir " << o.dir << " vs " << m.dir << ";";
-  }
-  if (withTiles) {
-    for (std::size_t t = 0; t < real.tileActive.size(); ++t)
-      if (real.tileActive[t] != model.tileActive[t])
-        diff << " tile " << t << " active " << real.tileActive[t] << ";";
-    if (!real.tileActive.empty() && real.checkTick != model.checkTick)
-      diff << " tick " << real.checkTick << " vs " << model.checkTick << ";";
-  }
-  return diff.str();
 }
 
 class SolverModelTest : public HeadlessFixture {};
@@ -248,61 +176,6 @@ TEST_F(SolverModelTest, EveryCommandFromEveryRestingStateMatchesTheRealObjects) 
   }
   EXPECT_GT(compared, levels);
   RecordProperty("commands_compared", static_cast<int>(compared));
-}
-
-// The real objects of the built level in the model's terms, after a replay.
-RealState ReadReal(ReplayResult replay) {
-  RealState real;
-  real.replay = std::move(replay);
-  for (const auto& object : liGameObjects) {
-    if (const auto* tile = dynamic_cast<const TTARGETTILE*>(object.get())) {
-      real.tileActive.push_back(tile->iActive);
-      real.checkTick = tile->iCheckTick;
-    }
-  }
-  return real;
-}
-
-TEST_F(SolverModelTest, ShippedLevelsFollowTheRealObjectsAlongTheirSolutions) {
-  const std::filesystem::path root = SourceDir() / "Media" / "Levels";
-  const auto packs = ReadDir(root.string());
-  if (!packs) GTEST_SKIP() << "no Media/Levels";
-  int levels = 0;
-  for (const auto& pack : *packs) {
-    const auto names = PackLevelNames((root / pack).string());
-    if (!names) continue;
-    for (const auto& name : *names) {
-      std::string error;
-      const auto data = ReadLevelFile((root / pack / name).string(), LevelFileKind::Binary, &error);
-      ASSERT_TRUE(data.has_value()) << error;
-      const solver::Level level(SolverGridOf(*data));
-      solver::SolveOptions options;
-      options.maxStates = 1'000'000;
-      const solver::SolveResult solved = solver::Solve(SolverGridOf(*data), options);
-      if (!solved.solvable) continue;  // the shipped packs test reports it
-      ++levels;
-      // Command by command, on the real objects and in the model side by side.
-      TGAMEOBJECT::RemoveAll();
-      LevelDataToGrid(*data);
-      TMAPEDITORSTATE::PlayCurrentMap();
-      solver::Sim sim(level);
-      for (std::size_t i = 0; i < solved.solution.size(); ++i) {
-        const char command = solved.solution[i];
-        const RealState real = ReadReal(ReplayBuiltLevel(backend(), std::string(1, command), 3000));
-        const int dir = static_cast<int>(std::string("URDL").find(command));
-        const solver::RestState before = sim.Save();
-        const solver::StepResult step = sim.Apply(dir);
-        long frames = step.frames;
-        const bool completed = step.outcome == Outcome::Completed;
-        if (!completed && step.frames == 1) frames += sim.Settle().frames;
-        const std::string diff = Compare(level, sim.Save(), frames, completed, real, true, true);
-        ASSERT_TRUE(diff.empty()) << pack << "/" << name << " after " << solved.solution.substr(0, i + 1)
-                                  << ":" << diff << "\nmodel before: " << Describe(before);
-      }
-      TGAMEOBJECT::RemoveAll();
-    }
-  }
-  if (levels == 0) GTEST_SKIP() << "no shipped levels";
 }
 
 }  // namespace
