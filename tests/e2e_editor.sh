@@ -44,72 +44,16 @@ cd "$WORK"
 NAME="MY LEVEL 1"
 LEVEL="Media/Levels/User Levels/$NAME"
 
-HOVER_RGB=$(convert Media/Graphics/GUI/Button_Hoover.png -format '%[fx:int(255*p{20,20}.r)] %[fx:int(255*p{20,20}.g)] %[fx:int(255*p{20,20}.b)]' info:)
+E2E_NAME="e2e editor"
+E2E_FAILURE_SHOT=editor-failure.png
+E2E_PRESS_WAIT=20
+source "$4"
+HOVER_RGB=$(button_rgb Media/Graphics/GUI/Button_Hoover.png)
 
 "$GAME" >"$WORK/game.out" 2>"$WORK/game.err" &
 PID=$!
 
-fail() {
-  echo "e2e editor: $*" >&2
-  [[ -n "${WID:-}" ]] && import -window "$WID" "$SHOTS/editor-failure.png" 2>/dev/null || true
-  kill "$PID" 2>/dev/null || true
-  cat "$WORK/game.err" >&2 || true
-  exit 1
-}
-
-shot() { import -window "$WID" "$1"; }
 step() { echo "e2e editor: [${SECONDS}s] $*"; }
-
-# "r g b" of one pixel of a picture.
-pixel() {
-  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:
-}
-
-near() {  # near "r g b" "r g b" [limit]: every channel within the limit (40)
-  local a=($1) b=($2) limit=${3:-40}
-  for i in 0 1 2; do
-    local d=$((a[i] - b[i]))
-    ((d < 0)) && d=$((-d))
-    ((d > limit)) && return 1
-  done
-  return 0
-}
-
-# Waits until a command succeeds, polling every 0.2 s, for at most $1 seconds.
-wait_for() {
-  local limit=$1
-  shift
-  local end=$((SECONDS + limit))
-  while ! "$@"; do
-    ((SECONDS < end)) || return 1
-    kill -0 "$PID" 2>/dev/null || fail "the game ended early"
-    sleep 0.2
-  done
-}
-
-# A 320-px button under the pointer shows its hover image: sampled 140 px
-# left of the pointer, clear of the label and the pointer.
-hovered() {
-  shot "$WORK/probe.png"
-  near "$(pixel "$WORK/probe.png" $(($1 - 140)) "$2")" "$HOVER_RGB"
-}
-
-# Moves onto a button, waits until it is shown hovered, clicks it.
-press() {
-  xdotool mousemove --window "$WID" "$1" "$2"
-  wait_for 20 hovered "$1" "$2" || fail "no button at $1,$2 (${3:-})"
-  xdotool click 1
-  sleep 0.1
-}
-
-# Waits until the fade is over (no black bar across the left edge).
-settled() {
-  shot "$WORK/probe.png"
-  for y in 5 45 105 305 505; do
-    [[ "$(pixel "$WORK/probe.png" 2 $y)" == "0 0 0" ]] && return 1
-  done
-  return 0
-}
 
 # Grid cells and palette entries of the editor, in window pixels.
 cell_x() { echo $((110 + 20 * $1)); }
@@ -170,7 +114,6 @@ editor_shown() { cell_shows "$EMPTY_X" "$EMPTY_Y" "$EMPTY_CELL_RGB"; }
 prompt_shown() { cell_shows "$EMPTY_X" "$EMPTY_Y" "$BACKGROUND_RGB"; }
 
 # The window, then the end of the logo sequence: the sky reaches the corner.
-window_found() { WID=$(xdotool search --name '^Tibbit Glenrow 2$' 2>/dev/null | head -1) && [[ -n "$WID" ]]; }
 wait_for 30 window_found || fail "no game window"
 menu_shown() {
   shot "$WORK/probe.png"
@@ -303,7 +246,7 @@ wait "$PID" || fail "the game ended with status $?"
 DRIVE
 
 export SDL_AUDIODRIVER=dummy TIBBIT_NOTICE=stderr
-timeout 420 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" "$GAME" "$SHOTS" "$WORK"
+timeout 420 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" "$GAME" "$SHOTS" "$WORK" "$ROOT/tests/e2e_lib.sh"
 
 # The saved level: exactly 2250 bytes, holding only the painted cells.
 LEVEL="$WORK/Media/Levels/User Levels/MY LEVEL 1"

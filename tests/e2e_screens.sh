@@ -4,6 +4,7 @@
 # Main menu -> pack selection -> level selection of a small test pack -> a
 # level played to completion with the arrow keys -> CONTINUE -> the best score
 # in the pack's hiscore file; then OPTIONS -> SOUNDS -> ON in Settings.ini.
+# Then all of it again, and every option, by keys alone.
 # Screenshots are kept in BUILD/e2e/.
 #
 # Usage: tests/e2e_screens.sh BUILD_DIR   (run from the repository root)
@@ -68,88 +69,15 @@ set -euo pipefail
 GAME=$1
 SHOTS=$2
 WORK=$3
+source "$4"
 cd "$WORK"
 
-HOVER_RGB=$(convert Media/Graphics/GUI/Button_Hoover.png -format '%[fx:int(255*p{20,20}.r)] %[fx:int(255*p{20,20}.g)] %[fx:int(255*p{20,20}.b)]' info:)
-IDLE_RGB=$(convert Media/Graphics/GUI/Button_Idle.png -format '%[fx:int(255*p{20,20}.r)] %[fx:int(255*p{20,20}.g)] %[fx:int(255*p{20,20}.b)]' info:)
+HOVER_RGB=$(button_rgb Media/Graphics/GUI/Button_Hoover.png)
+IDLE_RGB=$(button_rgb Media/Graphics/GUI/Button_Idle.png)
 
 "$GAME" >"$WORK/game.out" 2>"$WORK/game.err" &
 PID=$!
 
-fail() {
-  echo "e2e: $*" >&2
-  [[ -n "${WID:-}" ]] && import -window "$WID" "$SHOTS/failure.png" 2>/dev/null || true
-  kill "$PID" 2>/dev/null || true
-  cat "$WORK/game.err" >&2 || true
-  exit 1
-}
-
-# A picture of the game window (the X server is sometimes briefly busy).
-shot() {
-  for _ in 1 2 3 4 5; do
-    import -window "$WID" "$1" 2>/dev/null && return 0
-    sleep 0.2
-  done
-  echo "e2e: no screenshot of the window" >&2
-  return 1
-}
-
-# "r g b" of one pixel of a picture.
-pixel() {
-  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:
-}
-
-near() {  # near "r g b" "r g b": every channel within 40
-  local a=($1) b=($2)
-  for i in 0 1 2; do
-    local d=$((a[i] - b[i]))
-    ((d < 0)) && d=$((-d))
-    ((d > 40)) && return 1
-  done
-  return 0
-}
-
-# Waits until a command succeeds, polling every 0.2 s, for at most $1 seconds.
-wait_for() {
-  local limit=$1
-  shift
-  local end=$((SECONDS + limit))
-  while ! "$@"; do
-    ((SECONDS < end)) || return 1
-    kill -0 "$PID" 2>/dev/null || fail "the game ended early"
-    sleep 0.2
-  done
-}
-
-# Button under the pointer shows its hover image: sampled 140 px left of the
-# pointer, inside the 320-px button and clear of its label and the pointer.
-hovered() {
-  shot "$WORK/probe.png" || return 1
-  near "$(pixel "$WORK/probe.png" $(($1 - 140)) "$2")" "$HOVER_RGB"
-}
-
-# Moves onto a button, waits until it is shown hovered, clicks it.
-press() {
-  xdotool mousemove --window "$WID" "$1" "$2"
-  wait_for 15 hovered "$1" "$2" || fail "no button at $1,$2 (${3:-})"
-  xdotool click 1
-  sleep 0.1
-}
-
-# Waits until the fade is over (no black bar across the left edge).
-settled() {
-  shot "$WORK/probe.png" || return 1
-  for y in 5 45 105 305 505; do
-    [[ "$(pixel "$WORK/probe.png" 2 $y)" == "0 0 0" ]] && return 1
-  done
-  return 0
-}
-
-# Signature of a part of the window: crop WxH+X+Y.
-region() {
-  shot "$WORK/probe.png" || return 1
-  convert "$WORK/probe.png" -crop "$1" +repage -format '%#' info:
-}
 MOVES_BOX=150x30+0+568   # "Moves: N" in the status bar
 WALL_BOX=80x30+360+245   # the wall row above the player, who stays centred
 
@@ -167,21 +95,7 @@ step_right() {
   wait_for 15 at_rest || fail "the player did not come to rest"
 }
 
-# Whether an idle button is drawn at (x, y) (sampled 140 px to its left).
-button_drawn() {
-  shot "$WORK/probe.png" || return 1
-  near "$(pixel "$WORK/probe.png" $(($1 - 140)) "$2")" "$IDLE_RGB" ||
-    near "$(pixel "$WORK/probe.png" $(($1 - 140)) "$2")" "$HOVER_RGB"
-}
-gone() { ! button_drawn "$@"; }
-
-key() {
-  xdotool key --clearmodifiers "$1"
-  sleep "${2:-0.5}"
-}
-
 # The window, then the end of the logo sequence: the sky reaches the corner.
-window_found() { WID=$(xdotool search --name '^Tibbit Glenrow 2$' 2>/dev/null | head -1) && [[ -n "$WID" ]]; }
 wait_for 30 window_found || fail "no game window"
 # The main menu is up when its SELECT LEVELPACK and QUIT buttons are drawn.
 menu_shown() {
@@ -272,8 +186,113 @@ done
 if kill -0 "$PID" 2>/dev/null; then fail "QUIT did not end the game"; fi
 wait "$PID" || fail "the game ended with status $?"
 echo "e2e: best score and sound option stored"
+
+# The same path by keys alone: no mouse event reaches the game from here on.
+rm -f "Media/Hiscores/A E2E Pack.dat"
+xdotool mousemove 1000 750   # off the window before it opens
+"$GAME" >"$WORK/game.out" 2>"$WORK/game.err" &
+PID=$!
+WID=""
+wait_for 30 window_found || fail "keys: no game window"
+wait_for 30 menu_shown || fail "keys: the main menu never appeared"
+xdotool windowfocus "$WID" || true
+sleep 0.3
+focus() {  # focus X Y WHAT: the button at (X, Y) shows the focus
+  wait_for 15 hovered "$1" "$2" || fail "keys: no focus on $3"
+}
+key Down 0.2
+focus 400 200 "PLAY!"
+key Down 0.2
+focus 400 250 "SELECT LEVELPACK"
+key Return
+focus 200 160 "pack row 1"
+wait_for 15 settled || fail "keys: pack selection: fade never ended"
+shot "$SHOTS/10-keys-pack-selection.png"
+key Return
+focus 400 200 "PLAY! after the pack"
+wait_for 15 settled || fail "keys: menu: fade never ended"
+key Return
+focus 200 160 "level row 1"
+wait_for 15 settled || fail "keys: level selection: fade never ended"
+key Return
+focus 400 525 "CONTINUE of the info box"
+wait_for 15 settled || fail "keys: level start: fade never ended"
+shot "$SHOTS/11-keys-info-box.png"
+key Return
+wait_for 15 gone 400 525 || fail "keys: the info box stayed open"
+step_right
+key Escape
+focus 400 350 "RETURN TO GAME"
+shot "$SHOTS/12-keys-pause-menu.png"
+key Return
+wait_for 15 gone 400 200 || fail "keys: the pause menu stayed open"
+step_right
+step_right
+xdotool key --clearmodifiers Right
+focus 400 525 "CONTINUE of the completion screen"
+sleep 1.0
+key Return
+wait_for 10 score_stored || fail "keys: the best score was not stored"
+focus 200 160 "level row 1 after CONTINUE"
+key Escape
+focus 400 200 "PLAY! back in the menu"
+wait_for 15 settled || fail "keys: menu: fade never ended"
+
+# Every option: OPTIONS -> SOUNDS -> OFF, SOUNDS -> ON, DISPLAYMODE ->
+# FULLSCREEN, then WINDOWED; Esc back a page at a time.
+key Down 0.2
+key Down 0.2
+focus 400 300 "OPTIONS"
+key Return
+focus 400 200 "SOUNDS"
+key Return
+focus 400 200 "ON"
+key Down
+key Return
+sounds_off() { grep -q $'^SOUNDS=0\r$' Settings.ini 2>/dev/null; }
+wait_for 10 sounds_off || fail "keys: SOUNDS=0 not in Settings.ini"
+focus 400 200 "SOUNDS again"
+key Return
+key Return
+wait_for 10 sounds_on || fail "keys: SOUNDS=1 not in Settings.ini"
+key Tab
+focus 400 250 "DISPLAYMODE"
+key Return
+focus 400 200 "WINDOWED"
+shot "$SHOTS/13-keys-display-mode.png"
+key Down
+key Return
+full_screen() { grep -q $'^FULLSCREEN=1\r$' Settings.ini 2>/dev/null; }
+wait_for 10 full_screen || fail "keys: FULLSCREEN=1 not in Settings.ini"
+wait_for 30 window_found || fail "keys: no window after FULLSCREEN"
+sleep 1.0
+xdotool windowfocus "$WID" || true
+shot "$SHOTS/14-keys-full-screen.png"
+# The new window may take the focus to the pointer: Up reaches BACK either
+# way, one more Up DISPLAYMODE.
+key Up
+key Up
+key Return
+key Return   # WINDOWED, focused on arrival
+windowed() { grep -q $'^FULLSCREEN=0\r$' Settings.ini 2>/dev/null; }
+wait_for 10 windowed || fail "keys: FULLSCREEN=0 not in Settings.ini"
+wait_for 30 window_found || fail "keys: no window after WINDOWED"
+sleep 1.0
+xdotool windowfocus "$WID" || true
+key Escape
+focus 400 200 "PLAY! after Esc"
+key Up       # round to QUIT
+focus 400 450 "QUIT"
+key Return
+for _ in $(seq 50); do
+  kill -0 "$PID" 2>/dev/null || break
+  sleep 0.2
+done
+if kill -0 "$PID" 2>/dev/null; then fail "keys: QUIT did not end the game"; fi
+wait "$PID" || fail "keys: the game ended with status $?"
+echo "e2e: the whole path and every option by keys alone"
 DRIVE
 
 export SDL_AUDIODRIVER=dummy TIBBIT_NOTICE=stderr
-timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" "$GAME" "$SHOTS" "$WORK"
+timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" "$GAME" "$SHOTS" "$WORK" "$ROOT/tests/e2e_lib.sh"
 echo "e2e: screenshots in $SHOTS"

@@ -42,7 +42,15 @@ TAPPSTATE* RegisterAppState(std::unique_ptr<TAPPSTATE> state, const std::string&
 int TAPP::OnUpdate() {
   for (auto& state : liAppStates) {
     if (!state) continue;
-    if (state->strID == strActiveState) return state->OnUpdate();
+    if (state->strID != strActiveState) continue;
+    const std::string before = strActiveState;
+    const int result = state->OnUpdate();
+    // A key or click left pending on one screen never acts on the next.
+    if (strActiveState != before) {
+      FlushKeys();
+      FlushMouse();
+    }
+    return result;
   }
   DebugLog("Invalid state name!");
   return 0;

@@ -61,6 +61,24 @@ constexpr int LeftCtrl = 162;
 constexpr int RightCtrl = 163;
 constexpr int LeftAlt = 164;
 constexpr int RightAlt = 165;
+// Gamepad buttons (codes of the Windows gamepad keys); the stick's four
+// directions count as buttons.
+constexpr int PadA = 195;
+constexpr int PadB = 196;
+constexpr int PadX = 197;
+constexpr int PadY = 198;
+constexpr int PadRightShoulder = 199;
+constexpr int PadLeftShoulder = 200;
+constexpr int PadDPadUp = 203;
+constexpr int PadDPadDown = 204;
+constexpr int PadDPadLeft = 205;
+constexpr int PadDPadRight = 206;
+constexpr int PadStart = 207;
+constexpr int PadBack = 208;
+constexpr int PadStickUp = 211;
+constexpr int PadStickDown = 212;
+constexpr int PadStickRight = 213;
+constexpr int PadStickLeft = 214;
 constexpr int KeyCount = 256;
 }  // namespace vk
 
@@ -138,12 +156,16 @@ class PlatformBackend {
   virtual void PollSystem() = 0;
   virtual bool KeyDown(int key) = 0;
   virtual int KeyHit(int key) = 0;  // presses since the last query of this key; resets it
+  // Pending key hits, oldest first, not taken; TakeKeyHit takes the oldest of one key.
+  virtual std::vector<int> KeyHitsInOrder() = 0;
+  virtual bool TakeKeyHit(int key) = 0;
   virtual void FlushKeys() = 0;
   virtual bool MouseDown(int button) = 0;
   virtual int MouseHit(int button) = 0;
   virtual void FlushMouse() = 0;
   virtual int MouseX() = 0;
   virtual int MouseY() = 0;
+  virtual int MouseWheel() = 0;     // wheel steps since the last query, positive away from the player
   virtual bool AppTerminate() = 0;  // close requested since the last query
   virtual bool AppSuspended() = 0;  // window not focused, or minimised
 
@@ -247,12 +269,15 @@ inline int TextHeight(const std::string& text) { return Platform().TextHeight(te
 inline void PollSystem() { Platform().PollSystem(); }
 inline bool KeyDown(int key) { return Platform().KeyDown(key); }
 inline int KeyHit(int key) { return Platform().KeyHit(key); }
+inline std::vector<int> KeyHitsInOrder() { return Platform().KeyHitsInOrder(); }
+inline bool TakeKeyHit(int key) { return Platform().TakeKeyHit(key); }
 inline void FlushKeys() { Platform().FlushKeys(); }
 inline bool MouseDown(int button) { return Platform().MouseDown(button); }
 inline int MouseHit(int button) { return Platform().MouseHit(button); }
 inline void FlushMouse() { Platform().FlushMouse(); }
 inline int MouseX() { return Platform().MouseX(); }
 inline int MouseY() { return Platform().MouseY(); }
+inline int MouseWheel() { return Platform().MouseWheel(); }
 inline bool AppTerminate() { return Platform().AppTerminate(); }
 inline bool AppSuspended() { return Platform().AppSuspended(); }
 inline bool OpenAudio() { return Platform().OpenAudio(); }

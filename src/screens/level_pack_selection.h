@@ -6,15 +6,18 @@
 #include "app/app.h"
 #include "screens/list_screen.h"
 
-class TLEVELPACKSELECTION : public TAPPSTATE {
+class TLEVELPACKSELECTION : public TLISTSCREEN {
  public:
   static int Create();
-  int OnUpdate() override;
-  int OnRender() override;
   // Reads the packs' authors from their INFO.txt (it reads no scores).
   static int LoadHiscores();
   // Lists Media/Levels/; ends the program when it cannot be read.
   static int LoadLevelPack();
+
+ protected:
+  ListGlobals List() const override;
+  bool Choose(int k) override;
+  void RenderPanelLine(int hover) const override;
 };
 
 extern NameList strPackNames;

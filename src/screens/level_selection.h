@@ -8,15 +8,19 @@
 #include "app/app.h"
 #include "screens/list_screen.h"
 
-class TLEVELSELECTION : public TAPPSTATE {
+class TLEVELSELECTION : public TLISTSCREEN {
  public:
   static int Create();
-  int OnUpdate() override;
-  int OnRender() override;
   // Reads the best score texts of the listed levels.
   static int LoadHiscores();
   // Lists the current pack's folder; ends the program when it cannot be read.
   static int LoadLevelPack();
+
+ protected:
+  ListGlobals List() const override;
+  bool Choose(int k) override;
+  bool Dimmed(int k) const override;
+  void RenderPanelLine(int hover) const override;
 };
 
 extern std::string strCurrentPack;

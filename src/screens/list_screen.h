@@ -1,18 +1,26 @@
 // What the two list screens (level selection, pack selection) share: the
 // folder scan into a fixed list of 999 names in listing order, the end of the
-// program when the level folder cannot be read, and the info panel's layout.
+// program when the level folder cannot be read, the page count, and the
+// screen itself (rows eight to a page, the info panel, page turning by
+// buttons, keys and wheel, Exit and Esc back to the main menu).
 #pragma once
 
 #include <array>
 #include <string>
 
+#include "app/app.h"
+
 inline constexpr int kListEntries = 999;
+inline constexpr int kListRowsPerPage = 8;
 using NameList = std::array<std::string, kListEntries>;
 
 // Fills names with the entries of folder (the rest ""), leaving out ".",
 // "..", "INFO.txt" and names holding a line break or NUL; prints every name
 // taken. Returns the count, or -1 when the folder cannot be listed.
 int ScanFolderNames(const std::string& folder, NameList& names);
+
+// Pages of eight entries for count entries; an empty list has one page.
+int ListPageCount(int count);
 
 // Tells the player "Failed to read level directory!" and ends the program
 // with status 1.
@@ -21,3 +29,35 @@ int ScanFolderNames(const std::string& folder, NameList& names);
 // Left edge of the value beside a panel label drawn at x 445: x 545, or just
 // after the label when the font makes the label wider than 100 pixels.
 float PanelValueX(const std::string& label);
+
+// The globals of one list screen, owned by that screen.
+struct ListGlobals {
+  NameList& names;
+  int& count;
+  int& pages;
+  int& page;
+  int& hover;  // the entry the panel shows, -1 none
+  float& cloudX;
+  float& logoAlpha;
+  int& logoRising;
+};
+
+// A list screen: rows of names, a panel about the hovered or focused entry,
+// page buttons, Exit. The screens differ in their list, what choosing an
+// entry does, which rows are dimmed and the panel's second line.
+class TLISTSCREEN : public TAPPSTATE {
+ public:
+  int OnUpdate() override;
+  int OnRender() override;
+
+ protected:
+  virtual ListGlobals List() const = 0;
+  // Entry k was chosen; false ends this frame's update at once.
+  virtual bool Choose(int k) = 0;
+  virtual bool Dimmed(int /*k*/) const { return false; }
+  // The panel's line under the name for entry hover (-1 none).
+  virtual void RenderPanelLine(int hover) const = 0;
+
+ private:
+  void TurnPage(int by) const;
+};

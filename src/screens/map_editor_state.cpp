@@ -79,7 +79,8 @@ float NewMapHintX() {
 // until Enter gives the name or Esc cancels.
 std::optional<std::string> AskForName(const std::string& caption) {
   std::string name = strCurrentMap;
-  while (KeyHit(vk::Enter) == 0) {
+  // Letters typed before Enter arrive before the prompt closes.
+  while (TypedKeysPending() || KeyHit(vk::Enter) == 0) {
     const int width = GraphicsWidth();
     const int height = GraphicsHeight();
     SpriteBank.QDraw("BACKGROUND", static_cast<float>(width / 2), static_cast<float>(height / 2), 0);
@@ -91,9 +92,14 @@ std::optional<std::string> AskForName(const std::string& caption) {
     SetScale(0.8f, 0.8f);
     DrawText(hint, static_cast<float>(width / 2 - hintWidth / 2 + 20), 350.0f);
     SetScale(1.0f, 1.0f);
-    if (KeyHit(vk::Escape) != 0) return std::nullopt;
+    if (KeyHit(vk::Escape) != 0) {
+      FlushKeys();
+      return std::nullopt;
+    }
     Flip(kFlipVSync);
   }
+  // What was typed is no command of the editor.
+  FlushKeys();
   return name;
 }
 
@@ -126,9 +132,10 @@ int TMAPEDITORSTATE::Create() {
 }
 
 int TMAPEDITORSTATE::OnUpdate() {
+  MenuButton.BeginFrame("EDITOR");
   TSTICKFADE::Update();
 
-  if (MenuButton.Update(kExitX, kExitY, kExitSlot) == 2) {
+  if (MenuButton.Update(kExitX, kExitY, kExitSlot) == 2 || KeyHit(vk::Escape) != 0 || KeyHit(vk::PadB) != 0) {
     TGAMEOBJECT::RemoveAll();
     strActiveState = "MENUSTATE";
     TSTICKFADE::Start();

@@ -1,5 +1,7 @@
 #include "screens/menu_button.h"
 
+#include <algorithm>
+
 #include "media/sound_bank.h"
 #include "media/sprite_bank.h"
 #include "platform/platform.h"
@@ -22,14 +24,72 @@ TBUTTON TBUTTON::Create(const std::string& idleImage, const std::string& hooverI
   return button;
 }
 
+void TBUTTON::BeginFrame(const std::string& context, bool navigate, int firstSlot) {
+  liLastSlots.swap(liSlotsSeen);
+  liSlotsSeen.clear();
+  bActivate = false;
+  if (MouseX() != iLastMouseX || MouseY() != iLastMouseY) {
+    if (iLastMouseX >= 0) {
+      iFocus = kNoFocus;
+      bKeyboard = false;
+    }
+    iLastMouseX = MouseX();
+    iLastMouseY = MouseY();
+  }
+  if (context != strContext) {
+    strContext = context;
+    liLastSlots.clear();
+    iFocus = bKeyboard ? (firstSlot >= 0 ? firstSlot : kFocusFirst) : kNoFocus;
+  }
+  if (!navigate) {
+    iFocus = kNoFocus;
+    return;
+  }
+
+  const bool shift = KeyDown(vk::LeftShift) || KeyDown(vk::RightShift);
+  int step = 0;
+  if (KeyHit(vk::Down) != 0) ++step;
+  if (KeyHit(vk::Up) != 0) --step;
+  if (KeyHit(vk::Tab) != 0) step += shift ? -1 : 1;
+  if (step != 0 && !liLastSlots.empty()) {
+    bKeyboard = true;
+    const auto at = std::find(liLastSlots.begin(), liLastSlots.end(), iFocus);
+    const int count = static_cast<int>(liLastSlots.size());
+    int position = 0;
+    if (at == liLastSlots.end()) {
+      position = step > 0 ? 0 : count - 1;
+    } else {
+      position = ((static_cast<int>(at - liLastSlots.begin()) + step) % count + count) % count;
+    }
+    iFocus = liLastSlots[position];
+  }
+  if (iFocus != kNoFocus && (KeyHit(vk::Enter) != 0 || KeyHit(vk::Space) != 0)) {
+    bKeyboard = true;
+    bActivate = true;
+  }
+}
+
 int TBUTTON::Update(float x, float y, int index) {
   if (!ValidSlot(index)) return 0;
   iLastState[index] = iState[index];
   iState[index] = 0;
+  if (std::find(liSlotsSeen.begin(), liSlotsSeen.end(), index) == liSlotsSeen.end())
+    liSlotsSeen.push_back(index);
+  if (iFocus == kFocusFirst) iFocus = index;
+  if (index == iFocus) {
+    iState[index] = 1;
+    if (iLastState[index] == 0) SoundBank.PlaySoundFX(strSound_Hoover);
+    if (bActivate) {
+      bActivate = false;
+      SoundBank.PlaySoundFX(strSound_Down);
+      iState[index] = 2;
+      return 2;
+    }
+  }
 
   // The idle image's unscaled size is the hit box; without it there is none.
   const TSPRITE* sprite = SpriteBank.GetSprite(strImage_Idle);
-  if (sprite == nullptr) return 0;
+  if (sprite == nullptr) return iState[index];
   const int halfWidth = ImageWidth(sprite->Image) / 2;
   const int halfHeight = ImageHeight(sprite->Image) / 2;
 
@@ -39,8 +99,8 @@ int TBUTTON::Update(float x, float y, int index) {
       pointerX > x - static_cast<float>(halfWidth) && pointerX < x + static_cast<float>(halfWidth) &&
       pointerY > y - static_cast<float>(halfHeight) && pointerY < y + static_cast<float>(halfHeight);
   if (inside) {
+    if (iLastState[index] == 0 && iState[index] == 0) SoundBank.PlaySoundFX(strSound_Hoover);
     iState[index] = 1;
-    if (iLastState[index] == 0) SoundBank.PlaySoundFX(strSound_Hoover);
     if (MouseHit(kMouseLeft) != 0) {
       // One click presses one button: later buttons of this frame see none.
       FlushMouse();

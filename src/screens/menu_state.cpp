@@ -24,6 +24,8 @@ const char* const kRightsNotice = "(c) Fenwoldvellix";
 namespace {
 
 const char* const kSettingsFile = "Settings.ini";
+// From the centre of a button to the centre of the choice marker.
+constexpr float kMarkerOffset = 180.0f;
 
 struct MenuEntry {
   const char* label;
@@ -60,10 +62,13 @@ void SetSounds(int on) {
   strMenuPage = "OPTIONS";
 }
 
-// Switches the display mode only when the stored value says the other one.
+// Switches the display mode only when the stored value says the other one. No
+// stored value is the windowed mode the game starts in without one.
 void SetDisplayMode(int fullScreen) {
   const std::string other = fullScreen != 0 ? "0" : "1";
-  if (ReadSettingString(kSettingsFile, "FULLSCREEN") == other) {
+  std::string stored = ReadSettingString(kSettingsFile, "FULLSCREEN");
+  if (stored.empty()) stored = "0";
+  if (stored == other) {
     WriteSetting(kSettingsFile, "FULLSCREEN", fullScreen != 0 ? "1" : "0");
     iFullScreen = fullScreen;
     TAPP::RestartGraphics();
@@ -108,6 +113,27 @@ bool RunAction(const std::string& page, int slot) {
   return true;
 }
 
+// Esc (or the pad's B or Start) goes back one page.
+void PageBack() {
+  if (strMenuPage == "SOUNDS" || strMenuPage == "DISPLAYMODE") {
+    strMenuPage = "OPTIONS";
+  } else if (strMenuPage == "OPTIONS") {
+    strMenuPage = "MAIN";
+  }
+}
+
+// The slot of the option page's current choice; -1 on other pages.
+int ActiveChoice(const std::string& page) {
+  if (page == "SOUNDS") return SoundBank.iSoundsOn != 0 ? 1 : 2;
+  if (page == "DISPLAYMODE") return iFullScreen != 0 ? 2 : 1;
+  return -1;
+}
+
+// A small square left of the active choice's button; no button moves.
+void DrawChoiceMarker(float centreX, float y) {
+  DrawRect(centreX - kMarkerOffset - 6.0f, y - 6.0f, 12.0f, 12.0f);
+}
+
 }  // namespace
 
 void ResetMenuGlobals() {
@@ -129,6 +155,7 @@ int TMENUSTATE::OnUpdate() {
   // The page's own list: a click that changes the page must not change which
   // buttons this frame still updates.
   const std::string page = strMenuPage;
+  MenuButton.BeginFrame("MENU " + page);
   for (const auto& entry : PageButtons(page)) {
     if (MenuButton.Update(static_cast<float>(width / 2), entry.y, entry.slot) != 2) continue;
     if (!RunAction(page, entry.slot)) return 0;
@@ -137,6 +164,7 @@ int TMENUSTATE::OnUpdate() {
   TSTICKFADE::Update();
   TPARTICLEEMITTER::UpdateAll();
   if (KeyHit(vk::Space) != 0) SoundBank.PlaySoundFX("BUTTON_HOOVER");
+  if ((KeyHit(vk::Escape) != 0 || KeyHit(vk::PadB) != 0) && strMenuPage == page) PageBack();
   FlushMouse();
   return 1;
 }
@@ -146,8 +174,10 @@ int TMENUSTATE::OnRender() {
   TPARTICLEEMITTER::RenderAll();
 
   const int width = GraphicsWidth();
+  const int active = ActiveChoice(strMenuPage);
   for (const auto& entry : PageButtons(strMenuPage)) {
     MenuButton.Render(entry.label, static_cast<float>(width / 2), entry.y, entry.slot);
+    if (entry.slot == active) DrawChoiceMarker(static_cast<float>(width / 2), entry.y);
   }
 
   SetScale(0.7f, 0.7f);

@@ -24,7 +24,6 @@ int iFireworkTimer = 20;
 
 namespace {
 
-constexpr int kKeyR = 82;
 // The longest stretch searched for a line's closing "|".
 constexpr std::size_t kInfoLineSearch = 100;
 
@@ -33,26 +32,47 @@ void ResetPointer() {
   strCursorID = "CURSOR";
 }
 
-// R or "RESTART LEVEL": the level as it was loaded, the info box stays shut.
-void RestartLevel(bool clearMouse) {
-  iPaused = -1;
-  FlushKeys();
-  if (clearMouse) FlushMouse();
+// Leaves the running level: the fade starts and no completion or score is pending.
+void EndLevelRun() {
   TSTICKFADE::Start();
   iNewHiscore = 0;
   iLevelCompleted = 0;
   TGAMEOBJECT::RemoveAll();
+}
+
+// Out of the pause menu with no key or (when asked) click left over.
+void Unpause(bool clearMouse) {
+  iPaused = -1;
+  FlushKeys();
+  if (clearMouse) FlushMouse();
+}
+
+// R or "RESTART LEVEL": the level as it was loaded, the info box stays shut.
+void RestartLevel(bool clearMouse) {
+  Unpause(clearMouse);
+  EndLevelRun();
   TMAPEDITORSTATE::LoadMapFromFile(strCurrentLevelFile);
   TMAPEDITORSTATE::PlayCurrentMap();
 }
 
-// Esc or "MENU".
+// "QUIT TO MENU" leads back to the level selection.
+void QuitToLevelSelection() {
+  Unpause(true);
+  EndLevelRun();
+  strActiveState = "LEVELSELECTION";
+}
+
+// Esc, "MENU" or "RETURN TO GAME".
 void TogglePause() {
   iPaused = -iPaused;
   ResetPointer();
   FlushMouse();
   FlushKeys();
 }
+
+// What the keys do around play, shown in the pause menu.
+const char* const kHelpLine = "Esc: menu \xB7 Backspace: undo \xB7 R: restart";
+constexpr float kHelpLineY = 480.0f;
 
 int CloudWidth(int& height) {
   height = 0;
@@ -97,10 +117,7 @@ void ContinueAfterCompletion() {
     WriteHiscore(strCurrentPack, CurrentLevelName(), iMovesMade);
     TLEVELSELECTION::LoadHiscores();
   }
-  TSTICKFADE::Start();
-  iNewHiscore = 0;
-  iLevelCompleted = 0;
-  TGAMEOBJECT::RemoveAll();
+  EndLevelRun();
   if (iLevelsUnlocked - 1 == iCurrentLevel) ++iLevelsUnlocked;
   strActiveState = "LEVELSELECTION";
 }
@@ -133,24 +150,19 @@ int TTESTSTATE::Create() {
 
 int TTESTSTATE::OnUpdate() {
   const float centreX = static_cast<float>(GraphicsWidth() / 2);
+  // Keys move a focus over the buttons of the pause menu, the info box and the
+  // completion screen; in play the arrows walk.
+  if (iPaused >= 1) {
+    MenuButton.BeginFrame("PAUSED", true, 3);
+  } else if (iLevelCompleted != 0 || iShowInfo != 0) {
+    MenuButton.BeginFrame(iLevelCompleted != 0 ? "COMPLETED" : "INFO", true, 0);
+  } else {
+    MenuButton.BeginFrame("PLAY", false);
+  }
   if (iPaused >= 1) {
     if (MenuButton.Update(centreX, 200.0f, 1) == 2) RestartLevel(true);
-    if (MenuButton.Update(centreX, 250.0f, 2) == 2) {
-      // "QUIT TO MENU" leads back to the level selection.
-      iPaused = -1;
-      FlushKeys();
-      FlushMouse();
-      TSTICKFADE::Start();
-      iNewHiscore = 0;
-      iLevelCompleted = 0;
-      TGAMEOBJECT::RemoveAll();
-      strActiveState = "LEVELSELECTION";
-    }
-    if (MenuButton.Update(centreX, 350.0f, 3) == 2) {
-      iPaused = -iPaused;
-      FlushMouse();
-      FlushKeys();
-    }
+    if (MenuButton.Update(centreX, 250.0f, 2) == 2) QuitToLevelSelection();
+    if (MenuButton.Update(centreX, 350.0f, 3) == 2 || KeyHit(vk::PadB) != 0) TogglePause();
   } else {
     int cloudHeight = 0;
     fCloudOffset += 1.0f;
@@ -165,7 +177,7 @@ int TTESTSTATE::OnUpdate() {
           KeyHit(vk::Enter) != 0 || KeyHit(vk::Space) != 0 || MenuButton.Update(centreX, 525.0f, 0) == 2;
       if (goOn) ContinueAfterCompletion();
     }
-    if (KeyHit(kKeyR) != 0) RestartLevel(false);
+    if (KeyHit('R') != 0) RestartLevel(false);
   }
 
   if (KeyHit(vk::Escape) != 0 && iLevelCompleted == 0 && iShowInfo == 0) TogglePause();
@@ -243,6 +255,10 @@ int TTESTSTATE::OnRender() {
     MenuButton.Render("RESTART LEVEL", static_cast<float>(width / 2), 200.0f, 1);
     MenuButton.Render("QUIT TO MENU", static_cast<float>(width / 2), 250.0f, 2);
     MenuButton.Render("RETURN TO GAME", static_cast<float>(width / 2), 350.0f, 3);
+    SetScale(0.8f, 0.8f);
+    DrawText(kHelpLine, static_cast<float>(width / 2) - 0.8f * static_cast<float>(TextWidth(kHelpLine) / 2),
+             kHelpLineY);
+    SetScale(1.0f, 1.0f);
   }
 
   UpdateInfo();
@@ -278,7 +294,10 @@ int TTESTSTATE::UpdateInfo() {
     } else {
       SetColor(255, 255, 255);
     }
-    const std::string& line = strInfoLines[i];
+    // A line keeps its closing "|" as a separator; only the text is drawn.
+    std::string line = strInfoLines[i];
+    if (!line.empty() && line.back() == '|') line.pop_back();
+    if (line.empty()) continue;
     DrawText(line, static_cast<float>(width / 2 - TextWidth(line) / 2), static_cast<float>(50 + 30 * i));
   }
   const float centreX = static_cast<float>(width / 2);

@@ -13,24 +13,18 @@
 
 namespace {
 
-constexpr int kKeyBackspace = 8;
-constexpr int kKeyLeft = 37;
-constexpr int kKeyUp = 38;
-constexpr int kKeyRight = 39;
-constexpr int kKeyDown = 40;
-
 int KeyOfCommand(char command) {
   switch (command) {
     case 'U':
-      return kKeyUp;
+      return vk::Up;
     case 'R':
-      return kKeyRight;
+      return vk::Right;
     case 'D':
-      return kKeyDown;
+      return vk::Down;
     case 'L':
-      return kKeyLeft;
+      return vk::Left;
     default:
-      return kKeyBackspace;
+      return vk::Backspace;
   }
 }
 
@@ -100,7 +94,7 @@ ReplayResult ReplayBuiltLevel(HeadlessBackend& backend, std::string_view moves, 
     }
     if (completed) break;
     const int key = KeyOfCommand(command);
-    if (key == kKeyBackspace) {
+    if (key == vk::Backspace) {
       backend.PressKey(key);
     } else {
       backend.SetKeyHeld(key, true);

@@ -6,12 +6,6 @@
 
 namespace {
 
-constexpr int kKeyBackspace = 8;
-constexpr int kKeyLeft = 37;
-constexpr int kKeyUp = 38;
-constexpr int kKeyRight = 39;
-constexpr int kKeyDown = 40;
-constexpr int kKeyRightShift = 161;
 constexpr int kCameraScroll = 5;
 constexpr int kDragDeadZone = 25;
 
@@ -69,7 +63,7 @@ int TPLAYER::Update() {
   const int cy = ScreenCentreY();
 
   // The view follows the player unless the user is scrolling it.
-  if (!KeyDown(kKeyRightShift) && !MouseDown(kMouseRight)) CentreCamera();
+  if (!KeyDown(vk::RightShift) && !MouseDown(kMouseRight)) CentreCamera();
 
   strCursorID = "CURSOR";
   iCursorRotation = 0;
@@ -83,17 +77,17 @@ int TPLAYER::Update() {
       liMoveQue.pop_front();
       if (AbleToMove(e) != 0) MakeToMove(e);
     } else {
-      if (KeyHit(kKeyBackspace) != 0 || MouseHit(kMouseMiddle) != 0) {
+      if (KeyHit(vk::Backspace) != 0 || KeyHit(vk::PadB) != 0 || MouseHit(kMouseMiddle) != 0) {
         FlushMouse();
         FlushKeys();
         UndoAll();
         CentreCamera();
       }
-      if (KeyDown(kKeyRightShift)) {
-        if (KeyDown(kKeyUp)) SpriteBank.MoveCamera(0, kCameraScroll);
-        if (KeyDown(kKeyRight)) SpriteBank.MoveCamera(-kCameraScroll, 0);
-        if (KeyDown(kKeyDown)) SpriteBank.MoveCamera(0, -kCameraScroll);
-        if (KeyDown(kKeyLeft)) SpriteBank.MoveCamera(kCameraScroll, 0);
+      if (KeyDown(vk::RightShift)) {
+        if (KeyDown(vk::Up)) SpriteBank.MoveCamera(0, kCameraScroll);
+        if (KeyDown(vk::Right)) SpriteBank.MoveCamera(-kCameraScroll, 0);
+        if (KeyDown(vk::Down)) SpriteBank.MoveCamera(0, -kCameraScroll);
+        if (KeyDown(vk::Left)) SpriteBank.MoveCamera(kCameraScroll, 0);
       } else if (MouseDown(kMouseRight)) {
         // Drag scrolling toward the pointer, faster the farther it is.
         const int mx = MouseX();
@@ -111,13 +105,13 @@ int TPLAYER::Update() {
           SpriteBank.PositionCamera(SpriteBank.CamX,
                                     SpriteBank.CamY - (my - cy + kDragDeadZone) / kDragDeadZone);
       } else if (!MouseDown(kMouseLeft)) {
-        if (KeyDown(kKeyUp)) {
+        if (KeyDown(vk::Up)) {
           TryToMove(kDirUp);
-        } else if (KeyDown(kKeyRight)) {
+        } else if (KeyDown(vk::Right)) {
           TryToMove(kDirRight);
-        } else if (KeyDown(kKeyDown)) {
+        } else if (KeyDown(vk::Down)) {
           TryToMove(kDirDown);
-        } else if (KeyDown(kKeyLeft)) {
+        } else if (KeyDown(vk::Left)) {
           TryToMove(kDirLeft);
         }
       }
@@ -125,7 +119,7 @@ int TPLAYER::Update() {
   }
 
   // Mouse walking: the arms of a cross through the screen centre.
-  if (!KeyDown(kKeyRightShift) && !MouseDown(kMouseRight)) {
+  if (!KeyDown(vk::RightShift) && !MouseDown(kMouseRight)) {
     const int h = iTileSize / 2;
     const int mx = MouseX();
     const int my = MouseY();

@@ -125,7 +125,7 @@ TEST_F(LevelFileTest, BytesAfterTheGridAreIgnored) {
 
 TEST_F(LevelFileTest, MissingFileShowsItsMessageAndKeepsTheGrid) {
   iMapGrid[0][1][1] = 2;
-  backend().PressKey(key::Up);
+  backend().PressKey(vk::Up);
   backend().Click(kMouseLeft);
   const std::string path = dir_.File("nothing here");
   EXPECT_EQ(TMAPEDITORSTATE::LoadMapFromFile(path), 0);
@@ -133,7 +133,7 @@ TEST_F(LevelFileTest, MissingFileShowsItsMessageAndKeepsTheGrid) {
   EXPECT_EQ(backend().Notices()[0], "Couldnt load a level file from: '" + path + "' ");
   EXPECT_EQ(iMapGrid[0][1][1], 2);
   EXPECT_EQ(strCurrentMap, path);
-  EXPECT_EQ(KeyHit(key::Up), 0) << "pending presses are forgotten";
+  EXPECT_EQ(KeyHit(vk::Up), 0) << "pending presses are forgotten";
   EXPECT_EQ(MouseHit(kMouseLeft), 0);
 }
 
@@ -143,12 +143,12 @@ TEST_F(LevelFileTest, FolderIsNotALevel) {
 }
 
 TEST_F(LevelFileTest, SaveIntoAMissingFolderShowsItsMessage) {
-  backend().PressKey(key::Up);
+  backend().PressKey(vk::Up);
   const std::string path = dir_.File("no such folder/level");
   EXPECT_EQ(TMAPEDITORSTATE::SaveMapToFile(path), 0);
   ASSERT_EQ(backend().Notices().size(), 1u);
   EXPECT_EQ(backend().Notices()[0], "Unable to create level file to '" + path + "'");
-  EXPECT_EQ(KeyHit(key::Up), 0);
+  EXPECT_EQ(KeyHit(vk::Up), 0);
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -260,7 +260,7 @@ TEST_F(LevelFileTest, RestartRebuildsTheSameLevel) {
     TGAMEOBJECT::RemoveAll();
     TMAPEDITORSTATE::LoadMapFromFile(path);
     TMAPEDITORSTATE::PlayCurrentMap();
-    Frame({key::Right});
+    Frame({vk::Right});
     Frames(20);
     EXPECT_EQ(iMovesMade, 1);
     EXPECT_EQ(liGameObjects.size(), 7u);

@@ -26,19 +26,19 @@ struct TypedCase {
   const char* after;
 };
 
-TEST_F(TypedTextTest, OneCharacterPerCallInKeyOrder) {
+// Every key of the frame is applied, one per call, in the order pressed.
+TEST_F(TypedTextTest, KeysArriveInPressOrderOnePerCall) {
   const std::vector<TypedCase> cases = {
       {"", {'A'}, 14, "A"},
-      {"", {'A', 'B'}, 14, "A"},  // only the first key of the order
-      {"", {'B', 'A'}, 14, "A"},  // the order is the keys', not the presses'
-      {"", {'W', 'X'}, 14, "X"},  // W is tested after X, Y and Z
-      {"", {'W', 'Z'}, 14, "Z"},
-      {"", {'W'}, 14, "W"},
-      {"", {'9', 'V'}, 14, "V"},            // letters before digits
-      {"LEVEL", {' ', '0'}, 14, "LEVEL0"},  // digits before the blank
+      {"", {'A', 'B'}, 14, "AB"},
+      {"", {'B', 'A'}, 14, "BA"},
+      {"", {'W', 'X'}, 14, "WX"},
+      {"", {'9', 'V'}, 14, "9V"},
+      {"LEVEL", {' ', '0'}, 14, "LEVEL 0"},
       {"LEVEL", {' '}, 14, "LEVEL "},
-      {"AB", {'C', vk::Backspace}, 14, "ABC"},  // appending flushes the Backspace
-      {"AB", {vk::Backspace}, 14, "A"},
+      {"AB", {'C', vk::Backspace}, 14, "AB"},
+      {"AB", {vk::Backspace, 'C'}, 14, "AC"},
+      {"", {'L', 'L', 'O'}, 14, "LLO"},  // a key pressed twice counts twice
       {"", {vk::Backspace}, 14, ""},
       {"ABCDEFGHIJKLMN", {'O'}, 14, "ABCDEFGHIJKLMN"},                // at the limit
       {"ABCDEFGHIJKLMN", {'O', vk::Backspace}, 14, "ABCDEFGHIJKLM"},  // Backspace still works
@@ -46,23 +46,48 @@ TEST_F(TypedTextTest, OneCharacterPerCallInKeyOrder) {
       {"", {vk::Enter, vk::Escape}, 14, ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Type(c.before, c.keys, c.maxLength), c.after) << "before '" << c.before << "'";
+    std::string text = Type(c.before, c.keys, c.maxLength);
+    for (std::size_t call = 1; call < c.keys.size(); ++call) text = GetTypedText(text, c.maxLength);
+    EXPECT_EQ(text, c.after) << "before '" << c.before << "'";
+    EXPECT_FALSE(TypedKeysPending());
   }
 }
 
-TEST_F(TypedTextTest, OtherHitsOfTheFrameAreLost) {
-  EXPECT_EQ(Type("", {'A', 'B'}), "A");
-  EXPECT_EQ(GetTypedText("A", 14), "A") << "B was flushed with the first character";
-  backend().TapKey(vk::Enter);
+TEST_F(TypedTextTest, SixLettersOfOneFrameAllArriveOnePerFrame) {
+  InputFrame frame;
+  frame.keysHit = {'M', 'Y', 'T', 'E', 'S', 'T'};
+  backend().QueueInput(frame);
+  Flip(kFlipVSync);
+  std::vector<std::string> seen;
+  std::string text;
+  while (TypedKeysPending()) {
+    text = GetTypedText(text, 14);
+    seen.push_back(text);
+    Flip(kFlipVSync);
+  }
+  EXPECT_EQ(text, "MYTEST");
+  EXPECT_EQ(seen, (std::vector<std::string>{"M", "MY", "MYT", "MYTE", "MYTES", "MYTEST"}));
+}
+
+TEST_F(TypedTextTest, OtherKeysStayPendingForTheirOwners) {
   backend().TapKey('Q');
+  backend().TapKey(vk::Enter);
   EXPECT_EQ(GetTypedText("", 14), "Q");
-  EXPECT_EQ(KeyHit(vk::Enter), 0) << "a typed character flushes every key hit";
+  EXPECT_FALSE(TypedKeysPending());
+  EXPECT_EQ(KeyHit(vk::Enter), 1) << "Enter is the prompt's, not the text's";
 }
 
 TEST_F(TypedTextTest, NoTypingLeavesTheTextAndOtherHitsAlone) {
   backend().TapKey(vk::Enter);
   EXPECT_EQ(GetTypedText("NAME", 14), "NAME");
   EXPECT_EQ(KeyHit(vk::Enter), 1);
+}
+
+TEST_F(TypedTextTest, AKeyTakenByItsCommandIsNotTyped) {
+  backend().TapKey('S');  // the editor's save key opens the prompt
+  EXPECT_EQ(KeyHit('S'), 1);
+  EXPECT_FALSE(TypedKeysPending());
+  EXPECT_EQ(GetTypedText("", 14), "");
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ TEST_F(MenuStateTest, PagesAndTheirButtons) {
   ClickAt(400, 250);
   ClickAt(400, 250);
   EXPECT_EQ(strMenuPage, "OPTIONS");
-  EXPECT_FALSE(std::filesystem::exists("Settings.ini")) << "without a stored mode nothing is written";
+  EXPECT_EQ(ReadSettingString("Settings.ini", "FULLSCREEN"), "1")
+      << "without a stored mode the game is windowed, so FULLSCREEN switches";
   ClickAt(400, 350);
   EXPECT_EQ(strMenuPage, "MAIN");
   ClickAt(400, 300);
@@ -89,8 +90,8 @@ TEST_F(MenuStateTest, DisplayModeFollowsTheStoredValue) {
       {"FULLSCREEN=1\r\n", 250, "FULLSCREEN=1\r\n", 0, -1},  // FULLSCREEN: already
       {"FULLSCREEN=0\r\n", 250, "FULLSCREEN=1\r\n", 1, 1},
       {"FULLSCREEN=0\r\n", 200, "FULLSCREEN=0\r\n", 0, -1},
-      {"SOUNDS=1\r\n", 200, "SOUNDS=1\r\n", 0, -1},  // no line: nothing changes
-      {"SOUNDS=1\r\n", 250, "SOUNDS=1\r\n", 0, -1},
+      {"SOUNDS=1\r\n", 200, "SOUNDS=1\r\n", 0, -1},                 // no line: already windowed
+      {"SOUNDS=1\r\n", 250, "SOUNDS=1\r\nFULLSCREEN=1\r\n", 1, 1},  // no line is the windowed mode
   };
   for (const auto& c : cases) {
     WriteWholeFile("Settings.ini", c.file);

@@ -89,7 +89,8 @@ TEST_P(LevelPaging, EightRowsAPageWithPageButtons) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, LevelPaging,
-                         ::testing::Values(PagingCase{8, 2, {8, 0}}, PagingCase{17, 3, {8, 8, 1}},
+                         ::testing::Values(PagingCase{8, 1, {8}}, PagingCase{9, 2, {8, 1}},
+                                           PagingCase{16, 2, {8, 8}}, PagingCase{17, 3, {8, 8, 1}},
                                            PagingCase{3, 1, {3}}));
 
 class PackPaging : public SelectionTest, public ::testing::WithParamInterface<PagingCase> {};
@@ -115,7 +116,8 @@ TEST_P(PackPaging, EightRowsAPageWithPageButtons) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, PackPaging,
-                         ::testing::Values(PagingCase{8, 2, {8, 0}}, PagingCase{17, 3, {8, 8, 1}}));
+                         ::testing::Values(PagingCase{8, 1, {8}}, PagingCase{9, 2, {8, 1}},
+                                           PagingCase{16, 2, {8, 8}}, PagingCase{17, 3, {8, 8, 1}}));
 
 TEST_F(SelectionTest, HoveredLevelShowsItsBestOrNone) {
   MakeLevels("Tibbit Glenrow 2", 6);

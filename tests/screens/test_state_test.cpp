@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kKeyR = 82;
-
 // Four steps right: a crystal on the way, the key at the end.
 const char* const kWalkLevel = R"(StartText=Walk|Four steps right.|
 #######
@@ -76,11 +74,11 @@ TEST_F(TestStateTest, InfoBoxHoldsThePlayerAndIgnoresPauseKeys) {
   // The info box is drawn with its first line in yellow.
   backend().MoveMouse(780, 20);
   Frame();
-  const DrawCall* first = FindText("Walk|");
+  const DrawCall* first = FindText("Walk");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->color.b, 100);
   EXPECT_EQ(first->y, 50.0f);
-  const DrawCall* second = FindText("Four steps right.|");
+  const DrawCall* second = FindText("Four steps right.");
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->y, 80.0f);
   EXPECT_EQ(second->color.b, 255);
@@ -115,21 +113,21 @@ TEST_F(TestStateTest, RRestartsFromEverySituation) {
   StartLevel(0);
   const float startX = PlayerX();
   // Info box: the level restarts, the box stays open.
-  Tap(kKeyR);
+  Tap('R');
   EXPECT_EQ(iShowInfo, 1);
   EXPECT_EQ(iFadeActive, 1);
   CloseInfo();
   // Playing.
   Step(vk::Right);
   ASSERT_EQ(iMovesMade, 1);
-  Tap(kKeyR);
+  Tap('R');
   EXPECT_EQ(iMovesMade, 0);
   EXPECT_EQ(PlayerX(), startX);
   // Paused: only the button restarts (R is not read while paused).
   Step(vk::Right);
   Tap(vk::Escape);
   ASSERT_EQ(iPaused, 1);
-  Tap(kKeyR);
+  Tap('R');
   EXPECT_EQ(iMovesMade, 1);
   ClickAt(400, 200);
   EXPECT_EQ(iPaused, -1);
@@ -141,7 +139,7 @@ TEST_F(TestStateTest, RRestartsFromEverySituation) {
   Frame();
   ASSERT_EQ(iLevelCompleted, 1);
   ASSERT_EQ(iNewHiscore, 1);
-  Tap(kKeyR);
+  Tap('R');
   EXPECT_EQ(iLevelCompleted, 0);
   EXPECT_EQ(iNewHiscore, 0);
   EXPECT_EQ(iMovesMade, 0);

@@ -20,16 +20,6 @@
 #include "world/target_tile.h"
 #include "world/tiles.h"
 
-// Virtual-key codes the player reads.
-namespace key {
-constexpr int Backspace = 8;
-constexpr int Left = 37;
-constexpr int Up = 38;
-constexpr int Right = 39;
-constexpr int Down = 40;
-constexpr int RightShift = 161;
-}  // namespace key
-
 // Parses a level text; a raw string's first line break is not a row. Fails
 // the test on a parse error.
 inline LevelData ParseTestLevel(const std::string& text) {
@@ -113,10 +103,10 @@ class WorldFixture : public HeadlessFixture {
   }
   // One frame in which Backspace is hit (and held).
   void UndoFrame() {
-    backend().PressKey(key::Backspace);
+    backend().PressKey(vk::Backspace);
     TGAMEOBJECT::UpdateAll();
     ++frame_;
-    backend().ReleaseKey(key::Backspace);
+    backend().ReleaseKey(vk::Backspace);
   }
   // Frames until the level is at rest (every object still, every queue
   // empty), at most limit; returns the frames stepped.

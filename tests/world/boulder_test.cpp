@@ -9,7 +9,7 @@ class BoulderTest : public WorldFixture {};
 TEST_F(BoulderTest, RollsAlongACorridorWithoutPauseAndStopsBeforeTheWall) {
   const TestLevel level = LevelFromText("#PB...#");
   auto* boulder = level.First<TBOULDER>("BOULDER");
-  Frame({key::Right});  // frame 1
+  Frame({vk::Right});  // frame 1
   EXPECT_EQ(boulder->iState, 1);
   EXPECT_EQ(boulder->iDirection, 1);
   Frames(20);  // frame 21: the first step ends and the next begins in the same frame
@@ -32,7 +32,7 @@ TEST_F(BoulderTest, RollsAlongACorridorWithoutPauseAndStopsBeforeTheWall) {
 TEST_F(BoulderTest, RotationWrapsAt360) {
   const TestLevel level = LevelFromText("#PB" + std::string(12, '.') + "#");
   auto* boulder = level.First<TBOULDER>("BOULDER");
-  Frame({key::Right});
+  Frame({vk::Right});
   Frames(179);
   EXPECT_EQ(boulder->fRotation, 358.0f);
   Frame();
@@ -43,16 +43,16 @@ TEST_F(BoulderTest, RotationWrapsAt360) {
 
 TEST_F(BoulderTest, PlayerFollowingTheRollWaitsOneFrame) {
   const TestLevel level = LevelFromText("#PB.....#");
-  HoldFrames(21, {key::Right});
+  HoldFrames(21, {vk::Right});
   // Frame 21: the boulder stands in its new cell with its next step already
   // begun, so it refuses the player, who only turns.
   EXPECT_AT(level.player, Px(2), Px(0));
   EXPECT_EQ(level.player->iState, 0);
   EXPECT_EQ(iMovesMade, 1);
-  Frame({key::Right});  // frame 22: the boulder has left the cell
+  Frame({vk::Right});  // frame 22: the boulder has left the cell
   EXPECT_EQ(level.player->iState, 1);
   EXPECT_EQ(iMovesMade, 2);
-  Frame({key::Right});
+  Frame({vk::Right});
   EXPECT_EQ(level.player->fXPos, Px(2) + 2.0f);
 }
 
@@ -60,7 +60,7 @@ TEST_F(BoulderTest, SmashesCratesOneAfterAnother) {
   const TestLevel level = LevelFromText("#PB.CC.#");
   const auto crates = level.All("CRATE");
   auto* boulder = level.First("BOULDER");
-  Frame({key::Right});
+  Frame({vk::Right});
   Frames(19);  // frame 20
   EXPECT_EQ(crates[0]->iVisible, 1);
   Frame();  // frame 21: the boulder reaches the cell before the first crate
@@ -83,7 +83,7 @@ TEST_F(BoulderTest, SmashesCratesOneAfterAnother) {
 
 TEST_F(BoulderTest, PushedStraightIntoACrateSmashesItAtOnce) {
   const TestLevel level = LevelFromText("#PBC.#");
-  Frame({key::Right});
+  Frame({vk::Right});
   EXPECT_EQ(level.First("CRATE")->iVisible, 0);
   SettleFrames();
   EXPECT_AT(level.First("BOULDER"), Px(4), Px(0));
@@ -94,7 +94,7 @@ TEST_F(BoulderTest, PushedStraightIntoACrateSmashesItAtOnce) {
 TEST_F(BoulderTest, HandsItsRollToABoulderLaterInTheList) {
   const TestLevel level = LevelFromText("#PB.B..#");
   const auto boulders = level.All("BOULDER");
-  Frame({key::Right});
+  Frame({vk::Right});
   Frames(20);  // frame 21
   EXPECT_AT(boulders[0], Px(3), Px(0));
   EXPECT_EQ(boulders[0]->iState, 0) << "the hitting boulder stays at rest";
@@ -113,7 +113,7 @@ TEST_F(BoulderTest, HandsItsRollToABoulderLaterInTheList) {
 TEST_F(BoulderTest, HandsItsRollToABoulderEarlierInTheList) {
   const TestLevel level = LevelFromText("#..B.BP#");
   const auto boulders = level.All("BOULDER");  // list order: column 3, then column 5
-  Frame({key::Left});
+  Frame({vk::Left});
   Frames(20);  // frame 21
   EXPECT_AT(boulders[1], Px(4), Px(0));
   EXPECT_EQ(boulders[1]->iState, 0);
@@ -129,7 +129,7 @@ TEST_F(BoulderTest, HandsItsRollToABoulderEarlierInTheList) {
 TEST_F(BoulderTest, HitBoulderBeforeAWallStopsBoth) {
   const TestLevel level = LevelFromText("#PB.B#");
   const auto boulders = level.All("BOULDER");
-  Frame({key::Right});
+  Frame({vk::Right});
   SettleFrames();
   EXPECT_AT(boulders[0], Px(3), Px(0));
   EXPECT_AT(boulders[1], Px(4), Px(0));
@@ -140,7 +140,7 @@ TEST_F(BoulderTest, HitBoulderBeforeAWallStopsBoth) {
 TEST_F(BoulderTest, PlayerCannotPushABoulderWithABoulderBehindIt) {
   const TestLevel level = LevelFromText("#PBB.#");
   const auto boulders = level.All("BOULDER");
-  Frame({key::Right});
+  Frame({vk::Right});
   EXPECT_EQ(level.player->iState, 0);
   EXPECT_EQ(level.player->iDirection, 1);
   EXPECT_EQ(boulders[0]->iDirection, 1);
@@ -159,7 +159,7 @@ class BoulderStopTest : public WorldFixture, public ::testing::WithParamInterfac
 
 TEST_P(BoulderStopTest, StopsInTheCellBefore) {
   const TestLevel level = LevelFromText(GetParam().level);
-  Frame({key::Right});
+  Frame({vk::Right});
   SettleFrames();
   EXPECT_AT(level.First("BOULDER"), Px(GetParam().stopColumn), Px(0));
   for (const auto& object : liGameObjects) {
@@ -190,7 +190,7 @@ TEST_F(BoulderTest, StopsBeforeThePlayer) {
 TEST_F(BoulderTest, RollsOffIntoTheVoidForever) {
   const TestLevel level = LevelFromText("#PB");
   auto* boulder = level.First("BOULDER");
-  Frame({key::Right});
+  Frame({vk::Right});
   Frames(2000);
   EXPECT_EQ(boulder->iState, 1);
   EXPECT_EQ(boulder->fXPos, Px(2) + 2.0f * 2000);

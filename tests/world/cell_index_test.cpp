@@ -51,7 +51,7 @@ Legend 1=1,6,1
 ############
 )");
   std::mt19937 random(11);
-  const int keys[] = {key::Up, key::Right, key::Down, key::Left};
+  const int keys[] = {vk::Up, vk::Right, vk::Down, vk::Left};
   for (int f = 0; f < 3000; ++f) {
     const int roll = static_cast<int>(random() % 10);
     if (roll < 6) {

@@ -21,7 +21,7 @@ TEST_F(CollectTest, PickupHappensWhenTheStepBegins) {
   const TestLevel level = LevelFromText("P*K.");
   auto* crystal = level.First("CRYSTAL");
   auto* key = level.First("KEY");
-  Frame({key::Right});  // frame 1: the step begins
+  Frame({vk::Right});  // frame 1: the step begins
   EXPECT_AT(level.player, Px(0), Px(0));
   EXPECT_EQ(crystal->iVisible, 0);
   EXPECT_EQ(iCrystalsCollected, 1);
@@ -32,7 +32,7 @@ TEST_F(CollectTest, PickupHappensWhenTheStepBegins) {
 
   Frames(20);
   EXPECT_AT(level.player, Px(1), Px(0));
-  Frame({key::Right});  // frame 22: onto the key
+  Frame({vk::Right});  // frame 22: onto the key
   EXPECT_EQ(key->iVisible, 0);
   EXPECT_EQ(iKeysCollected, 1);
   EXPECT_EQ(iKeysCollected, iKeysTotal) << "the level is complete after this frame's update";
@@ -45,7 +45,7 @@ TEST_F(CollectTest, PickupHappensWhenTheStepBegins) {
 TEST_F(CollectTest, UndoBringsTheCrystalBackWithoutDustOrSound) {
   LoadWorldMedia();
   const TestLevel level = LevelFromText("P*.");
-  Frame({key::Right});
+  Frame({vk::Right});
   Frames(20);
   UndoFrame();
   EXPECT_EQ(level.First("CRYSTAL")->iVisible, 1);

@@ -10,7 +10,7 @@ class IceTest : public WorldFixture {};
 TEST_F(IceTest, PlayerSlidesWithoutPauseAndCountsEveryStep) {
   const TestLevel level = LevelFromText("#P~~~.#");
   TPLAYER* player = level.player;
-  Frame({key::Right});  // frame 1
+  Frame({vk::Right});  // frame 1
   EXPECT_EQ(player->liMoveQue, std::deque<int>{1});
   Frames(20);  // frame 21: on the first ice cell, and off again at once
   EXPECT_AT(player, Px(2), Px(0));
@@ -43,7 +43,7 @@ class PlayerSlideTest : public WorldFixture, public ::testing::WithParamInterfac
 TEST_P(PlayerSlideTest, StopsWhereTheIceEnds) {
   const SlideCase& c = GetParam();
   const TestLevel level = LevelFromText(c.level);
-  Frame({key::Right});
+  Frame({vk::Right});
   SettleFrames();
   EXPECT_AT(level.player, Px(c.endColumn), Px(0));
   EXPECT_EQ(iMovesMade, c.moves);
@@ -65,8 +65,8 @@ TEST_F(IceTest, CrateRestsOneFrameOnEveryIceCell) {
     frame_ = 0;
     const TestLevel level = LevelFromText(text);
     TGAMEOBJECT* block = level.All("CRATE").empty() ? level.First("STONE") : level.First("CRATE");
-    Frame({key::Right});  // frame 1: the push
-    Frames(20);           // frame 21: the block arrives on the first ice cell
+    Frame({vk::Right});  // frame 1: the push
+    Frames(20);          // frame 21: the block arrives on the first ice cell
     EXPECT_AT(block, Px(3), Px(0));
     EXPECT_EQ(block->iState, 0);
     EXPECT_EQ(block->liMoveQue, std::deque<int>{1});
@@ -89,7 +89,7 @@ TEST_F(IceTest, CrateRestsOneFrameOnEveryIceCell) {
 
 TEST_F(IceTest, CrateSlidesOverAnIcyTargetTile) {
   const TestLevel level = LevelFromText("#PCO~.#");
-  Frame({key::Right});
+  Frame({vk::Right});
   SettleFrames();
   EXPECT_AT(level.First("CRATE"), Px(5), Px(0));
   EXPECT_EQ(iMovesMade, 1);
@@ -97,7 +97,7 @@ TEST_F(IceTest, CrateSlidesOverAnIcyTargetTile) {
 
 TEST_F(IceTest, CrateStopsOnATargetTileOnFloor) {
   const TestLevel level = LevelFromText("#PC~o~.#");
-  Frame({key::Right});
+  Frame({vk::Right});
   SettleFrames();
   EXPECT_AT(level.First("CRATE"), Px(4), Px(0));
 }
@@ -106,7 +106,7 @@ TEST_F(IceTest, CrateStopsOnATargetTileOnFloor) {
 // pending move was taken off already, so the slide ends there.
 TEST_F(IceTest, CrateSlidingIntoTheVoidStopsInTheFirstVoidCell) {
   const TestLevel level = LevelFromText("#PC~");
-  Frame({key::Right});
+  Frame({vk::Right});
   SettleFrames();
   EXPECT_AT(level.First("CRATE"), Px(4), Px(0));
 }
@@ -117,8 +117,8 @@ TEST_F(IceTest, CrateSlidingIntoTheVoidStopsInTheFirstVoidCell) {
 TEST_F(IceTest, SlidingPlayerPushesACrateOnIce) {
   const TestLevel level = LevelFromText("#P~c~~.#");
   auto* crate = level.First("CRATE");
-  Frame({key::Right});  // frame 1
-  Frames(20);           // frame 21: the player reaches the ice beside the crate and pushes it
+  Frame({vk::Right});  // frame 1
+  Frames(20);          // frame 21: the player reaches the ice beside the crate and pushes it
   EXPECT_EQ(crate->iState, 1);
   EXPECT_EQ(iMovesMade, 2);
   Frames(20);  // frame 41: both arrive; the player pushes again at once
@@ -137,7 +137,7 @@ TEST_F(IceTest, SlidingPlayerPushesACrateOnIce) {
 TEST_F(IceTest, BoulderIgnoresIceAndNeverQueues) {
   const TestLevel level = LevelFromText("#PB~~~#");
   auto* boulder = level.First("BOULDER");
-  Frame({key::Right});
+  Frame({vk::Right});
   Frames(20);  // frame 21: on the first ice cell, already rolling on
   EXPECT_AT(boulder, Px(3), Px(0));
   EXPECT_EQ(boulder->iState, 1);

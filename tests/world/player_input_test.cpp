@@ -18,8 +18,8 @@ TEST_F(PlayerInputTest, CameraCentresThePlayerFromItsPositionBeforeTheStep) {
   Frame();
   EXPECT_EQ(SpriteBank.CamX, 400 - 40);
   EXPECT_EQ(SpriteBank.CamY, 300);
-  Frame({key::Right});  // frame 2: the step is committed
-  Frame();              // frame 3: the camera uses the position before this frame's 2 pixels
+  Frame({vk::Right});  // frame 2: the step is committed
+  Frame();             // frame 3: the camera uses the position before this frame's 2 pixels
   EXPECT_EQ(SpriteBank.CamX, 400 - 40);
   EXPECT_EQ(level.player->fXPos, 42.0f);
   Frame();
@@ -31,14 +31,14 @@ TEST_F(PlayerInputTest, RightShiftScrollsWithTheArrowsAndNeverWalks) {
   Frame();
   const int camX = SpriteBank.CamX;
   const int camY = SpriteBank.CamY;
-  Frame({key::RightShift, key::Up, key::Right});
+  Frame({vk::RightShift, vk::Up, vk::Right});
   EXPECT_EQ(SpriteBank.CamX, camX - 5);
   EXPECT_EQ(SpriteBank.CamY, camY + 5);
-  Frame({key::RightShift, key::Down, key::Left});
+  Frame({vk::RightShift, vk::Down, vk::Left});
   EXPECT_EQ(SpriteBank.CamX, camX);
   EXPECT_EQ(SpriteBank.CamY, camY);
-  Frame({key::RightShift, key::Left});
-  Frame({key::RightShift, key::Left});
+  Frame({vk::RightShift, vk::Left});
+  Frame({vk::RightShift, vk::Left});
   EXPECT_EQ(SpriteBank.CamX, camX + 10);
   EXPECT_EQ(level.player->iState, 0);
   EXPECT_EQ(iMovesMade, 0);
@@ -114,13 +114,13 @@ TEST_F(PlayerInputTest, LeftButtonHeldStopsKeyboardWalking) {
   const TestLevel level = LevelFromText("...\n.P.\n...");
   backend().MoveMouse(0, 0);
   backend().SetButtonHeld(kMouseLeft, true);
-  Frame({key::Right});
+  Frame({vk::Right});
   EXPECT_EQ(level.player->iState, 0);
 }
 
 TEST_F(PlayerInputTest, PointerShowsTheZoneEvenWhileStepping) {
   const TestLevel level = LevelFromText("...\n.P.\n...");
-  Frame({key::Right});
+  Frame({vk::Right});
   backend().MoveMouse(400, 100);
   Frame();
   EXPECT_EQ(level.player->iState, 1);
@@ -131,7 +131,7 @@ TEST_F(PlayerInputTest, PointerShowsTheZoneEvenWhileStepping) {
 TEST_F(PlayerInputTest, DrawnTurnedToItsFacingAndRotationReset) {
   LoadWorldMedia();
   const TestLevel level = LevelFromText("#P#");
-  Frame({key::Left});  // refused: only turns
+  Frame({vk::Left});  // refused: only turns
   SpriteBank.PositionCamera(7, 9);
   backend().ClearDrawLog();
   level.player->Render();

@@ -59,28 +59,28 @@ TEST_P(PushTest, EndsInTheExpectedCells) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, PushTest,
-    ::testing::Values(PushCase{"ThreeCratesIntoFloor", "#PCCC.#", key::Right, "#.PCCC#", 1, {1, 1, 1}, 1},
-                      PushCase{"ThreeCratesAgainstWall", "#PCCC#", key::Right, "#PCCC#", 0, {1, 1, 1}, 1},
+    ::testing::Values(PushCase{"ThreeCratesIntoFloor", "#PCCC.#", vk::Right, "#.PCCC#", 1, {1, 1, 1}, 1},
+                      PushCase{"ThreeCratesAgainstWall", "#PCCC#", vk::Right, "#PCCC#", 0, {1, 1, 1}, 1},
                       // The chain is asked up to the refusal: the stone is never asked.
-                      PushCase{"CratesAgainstStone", "#PCCS.#", key::Right, "#PCCS.#", 0, {1, 1, 0}, 1},
-                      PushCase{"StoneBeforeCrate", "#PSC.#", key::Right, "#PSC.#", 0, {1, 0}, 1},
-                      PushCase{"CrateBeforeStone", "#PCS.#", key::Right, "#PCS.#", 0, {1, 0}, 1},
-                      PushCase{"StoneIntoFloor", "#PS.#", key::Right, "#.PS#", 1, {1}, 1},
-                      PushCase{"StoneBeforeStone", "#PSS.#", key::Right, "#PSS.#", 0, {1, 0}, 1},
-                      PushCase{"CrateBeforeKey", "#PCK.#", key::Right, "#PCK.#", 0, {1}, 1},
-                      PushCase{"CrateBeforeCrystal", "#PC*.#", key::Right, "#PC*.#", 0, {1}, 1},
-                      PushCase{"StoneBeforeKey", "#PSK.#", key::Right, "#PSK.#", 0, {1}, 1},
-                      PushCase{"CrateBeforeDoor", "#PCD.#", key::Right, "#PCD.#", 0, {1}, 1},
-                      PushCase{"CrateBeforeBoulder", "#PCB.#", key::Right, "#PCB.#", 0, {1, 0}, 1},
-                      PushCase{"CrateOntoTarget", "#PCo#", key::Right, "#.P&#", 1, {1}, 1},
-                      PushCase{"CrateIntoVoid", "#PC", key::Right, "#.PC", 1, {1}, 1},
-                      PushCase{"RowLeft", "#.CCP#", key::Left, "#CCP.#", 1, {3, 3}, 3},
-                      PushCase{"RowDown", "P\nC\nC\n.\n#", key::Down, ".\nP\nC\nC\n#", 1, {2, 2}, 2},
-                      PushCase{"RowUpAgainstWall", "#\nC\nP", key::Up, "#\nC\nP", 0, {0}, 0},
-                      PushCase{"WalkIntoWall", "#P#", key::Left, "#P#", 0, {}, 3},
-                      PushCase{"WalkIntoClosedDoor", "#PD.#", key::Right, "#PD.#", 0, {}, 1},
-                      PushCase{"WalkIntoVoid", "P", key::Right, " P", 1, {}, 1},
-                      PushCase{"WalkOntoTarget", "Po", key::Right, ".P", 1, {}, 1}),
+                      PushCase{"CratesAgainstStone", "#PCCS.#", vk::Right, "#PCCS.#", 0, {1, 1, 0}, 1},
+                      PushCase{"StoneBeforeCrate", "#PSC.#", vk::Right, "#PSC.#", 0, {1, 0}, 1},
+                      PushCase{"CrateBeforeStone", "#PCS.#", vk::Right, "#PCS.#", 0, {1, 0}, 1},
+                      PushCase{"StoneIntoFloor", "#PS.#", vk::Right, "#.PS#", 1, {1}, 1},
+                      PushCase{"StoneBeforeStone", "#PSS.#", vk::Right, "#PSS.#", 0, {1, 0}, 1},
+                      PushCase{"CrateBeforeKey", "#PCK.#", vk::Right, "#PCK.#", 0, {1}, 1},
+                      PushCase{"CrateBeforeCrystal", "#PC*.#", vk::Right, "#PC*.#", 0, {1}, 1},
+                      PushCase{"StoneBeforeKey", "#PSK.#", vk::Right, "#PSK.#", 0, {1}, 1},
+                      PushCase{"CrateBeforeDoor", "#PCD.#", vk::Right, "#PCD.#", 0, {1}, 1},
+                      PushCase{"CrateBeforeBoulder", "#PCB.#", vk::Right, "#PCB.#", 0, {1, 0}, 1},
+                      PushCase{"CrateOntoTarget", "#PCo#", vk::Right, "#.P&#", 1, {1}, 1},
+                      PushCase{"CrateIntoVoid", "#PC", vk::Right, "#.PC", 1, {1}, 1},
+                      PushCase{"RowLeft", "#.CCP#", vk::Left, "#CCP.#", 1, {3, 3}, 3},
+                      PushCase{"RowDown", "P\nC\nC\n.\n#", vk::Down, ".\nP\nC\nC\n#", 1, {2, 2}, 2},
+                      PushCase{"RowUpAgainstWall", "#\nC\nP", vk::Up, "#\nC\nP", 0, {0}, 0},
+                      PushCase{"WalkIntoWall", "#P#", vk::Left, "#P#", 0, {}, 3},
+                      PushCase{"WalkIntoClosedDoor", "#PD.#", vk::Right, "#PD.#", 0, {}, 1},
+                      PushCase{"WalkIntoVoid", "P", vk::Right, " P", 1, {}, 1},
+                      PushCase{"WalkOntoTarget", "Po", vk::Right, ".P", 1, {}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class PushTimingTest : public WorldFixture {};
@@ -88,7 +88,7 @@ class PushTimingTest : public WorldFixture {};
 TEST_F(PushTimingTest, PusherAndPushedMoveInLockstep) {
   const TestLevel level = LevelFromText("#PCCC.#");
   const auto crates = level.All("CRATE");
-  Frame({key::Right});
+  Frame({vk::Right});
   // The push is committed in frame 1 after the crates' own updates: nothing
   // has moved yet, everything is under way.
   EXPECT_AT(level.player, Px(1), Px(0));
@@ -109,18 +109,18 @@ TEST_F(PushTimingTest, PusherAndPushedMoveInLockstep) {
 
 TEST_F(PushTimingTest, HoldingAKeyWalksCellAfterCellWithoutPause) {
   const TestLevel level = LevelFromText("P.....");
-  HoldFrames(41, {key::Right});
+  HoldFrames(41, {vk::Right});
   // Steps begin in frames 1, 21 and 41.
   EXPECT_AT(level.player, Px(2), Px(0));
   EXPECT_EQ(level.player->iState, 1);
   EXPECT_EQ(iMovesMade, 3);
-  Frame({key::Right});
+  Frame({vk::Right});
   EXPECT_EQ(level.player->fXPos, Px(2) + 2.0f);
 }
 
 TEST_F(PushTimingTest, UpWinsOverRightDownAndLeft) {
   const TestLevel level = LevelFromText(".\nP.\n");
-  Frame({key::Right, key::Up, key::Left, key::Down});
+  Frame({vk::Right, vk::Up, vk::Left, vk::Down});
   EXPECT_EQ(level.player->iDirection, 0);
   Frames(20);
   EXPECT_AT(level.player, Px(0), Px(0));
@@ -128,7 +128,7 @@ TEST_F(PushTimingTest, UpWinsOverRightDownAndLeft) {
 
 TEST_F(PushTimingTest, RightWinsOverDownAndLeft) {
   const TestLevel level = LevelFromText("P.\n..");
-  Frame({key::Left, key::Down, key::Right});
+  Frame({vk::Left, vk::Down, vk::Right});
   Frames(20);
   EXPECT_AT(level.player, Px(1), Px(0));
 }
@@ -140,11 +140,11 @@ TEST_F(PushTimingTest, CrateStartingASlideCanBePushedAgainStoneRefuses) {
   {
     const TestLevel level = LevelFromText("#PC~~~.#");
     auto* crate = level.First("CRATE");
-    Frame({key::Right});  // frame 1: push onto the ice
-    Frames(20);           // frame 21: both arrive; the crate rests with a pending move
+    Frame({vk::Right});  // frame 1: push onto the ice
+    Frames(20);          // frame 21: both arrive; the crate rests with a pending move
     EXPECT_AT(crate, Px(3), Px(0));
     EXPECT_EQ(crate->iState, 0);
-    Frame({key::Right});  // frame 22: the crate sets off, then the player pushes it
+    Frame({vk::Right});  // frame 22: the crate sets off, then the player pushes it
     EXPECT_EQ(crate->iState, 1);
     EXPECT_EQ(level.player->iState, 1) << "the moving crate accepted the push";
     EXPECT_EQ(iMovesMade, 2);
@@ -153,9 +153,9 @@ TEST_F(PushTimingTest, CrateStartingASlideCanBePushedAgainStoneRefuses) {
   {
     const TestLevel level = LevelFromText("#PS~~~.#");
     auto* stone = level.First("STONE");
-    Frame({key::Right});
+    Frame({vk::Right});
     Frames(20);
-    Frame({key::Right});
+    Frame({vk::Right});
     EXPECT_EQ(stone->iState, 1);
     EXPECT_EQ(level.player->iState, 0) << "the moving stone refused";
     EXPECT_EQ(level.player->iDirection, 1);
@@ -176,9 +176,9 @@ TEST_F(PushTimingTest, PlayerAndSlidingCrateEndInOneCell) {
   auto* crate = level.First("CRATE");
   // The crate is at rest with a pending move, as on any cell of a slide.
   crate->liMoveQue.push_back(1);
-  Frames(2);           // frame 1: it sets off for the ice; frame 2: between cells
-  Frame({key::Down});  // frame 3: the player steps toward (3, 1)
-  Frames(18);          // frame 21: the crate is on the ice
+  Frames(2);          // frame 1: it sets off for the ice; frame 2: between cells
+  Frame({vk::Down});  // frame 3: the player steps toward (3, 1)
+  Frames(18);         // frame 21: the crate is on the ice
   EXPECT_AT(crate, Px(2), Px(1));
   Frame();  // frame 22: the crate rests one frame, then sets off for (3, 1)
   EXPECT_EQ(level.player->fYPos, 38.0f) << "the player is between cells";
@@ -190,10 +190,10 @@ TEST_F(PushTimingTest, PlayerAndSlidingCrateEndInOneCell) {
 
   // The player steps out (only the target cell is tested) and back in,
   // pushing the crate.
-  Frame({key::Up});
+  Frame({vk::Up});
   Frames(20);
   EXPECT_AT(level.player, Px(3), Px(0));
-  Frame({key::Down});
+  Frame({vk::Down});
   Frames(20);
   EXPECT_AT(level.player, Px(3), Px(1));
   EXPECT_AT(crate, Px(3), Px(2));

@@ -45,7 +45,7 @@ TEST_F(RenderTest, BoulderDrawnAtItsAngle) {
   LoadWorldMedia();
   const TestLevel level = LevelFromText("PB...#");
   auto* boulder = level.First<TBOULDER>("BOULDER");
-  Frame({key::Right});
+  Frame({vk::Right});
   Frames(5);
   backend().ClearDrawLog();
   boulder->Render();

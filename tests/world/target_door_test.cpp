@@ -10,10 +10,10 @@ TEST_F(TargetDoorTest, CrateOnTheOnlyTileOpensTheDoorsInTheFrameItArrives) {
   const TestLevel level = LevelFromText("#PC.o.#\n##D#D##");
   const auto doors = level.All("DOOR");
   auto* tile = level.First<TTARGETTILE>("TARGETTILE");
-  Frame({key::Right});  // push over the floor
-  Frames(20);           // frame 21
-  Frame({key::Right});  // frame 22: the crate's second push, onto the tile
-  Frames(19);           // frame 41
+  Frame({vk::Right});  // push over the floor
+  Frames(20);          // frame 21
+  Frame({vk::Right});  // frame 22: the crate's second push, onto the tile
+  Frames(19);          // frame 41
   EXPECT_EQ(doors[0]->iVisible, 1);
   Frame();  // frame 42: the crate's step ends (crates update before tiles)
   EXPECT_EQ(tile->iActive, 1);
@@ -23,7 +23,7 @@ TEST_F(TargetDoorTest, CrateOnTheOnlyTileOpensTheDoorsInTheFrameItArrives) {
 
   // Pushing it off: still covered in the frame of the push (it has not moved
   // yet), uncovered in the next.
-  Frame({key::Right});  // frame 43
+  Frame({vk::Right});  // frame 43
   EXPECT_EQ(doors[0]->iVisible, 0);
   Frame();  // frame 44
   EXPECT_EQ(tile->iActive, 0);
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Objects, CoverTest,
 
 TEST_F(TargetDoorTest, PlayerOnATileLeavesItUncovered) {
   const TestLevel level = LevelFromText("#Po.#\n##D##");
-  Frame({key::Right});
+  Frame({vk::Right});
   Frames(20);
   EXPECT_AT(level.player, Px(2), Px(0));
   Frames(5);
@@ -68,7 +68,7 @@ TEST_F(TargetDoorTest, PlayerOnATileLeavesItUncovered) {
 TEST_F(TargetDoorTest, KeyOnATileCoversItUntilCollected) {
   const TestLevel level = LevelFromText("Legend 1=1,6,1\n#P1.#\n##D##");
   auto* door = level.First("DOOR");
-  Frame({key::Right});  // frame 1: the tile counts the key, then the player collects it
+  Frame({vk::Right});  // frame 1: the tile counts the key, then the player collects it
   EXPECT_EQ(door->iVisible, 0);
   EXPECT_EQ(iKeysCollected, 1);
   Frame();  // frame 2
@@ -157,7 +157,7 @@ TEST_F(TargetDoorTest, UndoingACoverClosesTheDoorsAtTheNextCheck) {
   const TestLevel level = LevelFromText("#PCo#\n#.&.#\n#D###");
   auto* door = level.First("DOOR");
   auto* crate = level.First("CRATE");
-  Frame({key::Right});
+  Frame({vk::Right});
   Frames(20);  // frame 21: both tiles covered
   EXPECT_EQ(door->iVisible, 0);
   UndoFrame();  // frame 22: the tiles checked before the player's undo
@@ -178,7 +178,7 @@ TEST_F(TargetDoorTest, PlayerInAnOpenDoorwayCanLeaveButNotReturn) {
 )");
   auto* door = level.First("DOOR");
   auto* crate = level.First("CRATE");
-  Frame({key::Down});  // frame 1: the tile is covered and the door opens before the player moves
+  Frame({vk::Down});  // frame 1: the tile is covered and the door opens before the player moves
   EXPECT_EQ(door->iVisible, 0);
   EXPECT_EQ(level.player->iState, 1);
   Frames(20);
@@ -188,10 +188,10 @@ TEST_F(TargetDoorTest, PlayerInAnOpenDoorwayCanLeaveButNotReturn) {
   crate->MakeToMove(1);
   Frames(2);
   EXPECT_EQ(door->iVisible, 1) << "closed around the player";
-  Frame({key::Down});
+  Frame({vk::Down});
   Frames(20);
   EXPECT_AT(level.player, Px(1), Px(2));
-  Frame({key::Up});
+  Frame({vk::Up});
   EXPECT_EQ(level.player->iState, 0) << "the closed door blocks the way back";
   EXPECT_EQ(level.player->iDirection, 0);
 }
@@ -201,7 +201,7 @@ TEST_F(TargetDoorTest, PlayerInAnOpenDoorwayCanLeaveButNotReturn) {
 TEST_F(TargetDoorTest, BoulderRollingOverATileCoversItForOneFrame) {
   const TestLevel level = LevelFromText("#PB.o..#\n###D####");
   auto* door = level.First("DOOR");
-  Frame({key::Right});
+  Frame({vk::Right});
   std::vector<int> openFrames;
   for (int f = 2; f <= 100; ++f) {
     Frame();

@@ -21,11 +21,11 @@ TEST_F(UndoTest, ThreeMovesThreeUndosAndAFourthThatDoesNothing) {
   const TestLevel level = LevelFromText("#P*C.#\n#....#");
   auto* crystal = level.First("CRYSTAL");
   auto* crate = level.First("CRATE");
-  Frame({key::Right});  // collects the crystal
+  Frame({vk::Right});  // collects the crystal
   Frames(20);
-  Frame({key::Right});  // pushes the crate
+  Frame({vk::Right});  // pushes the crate
   Frames(20);
-  Frame({key::Down});
+  Frame({vk::Down});
   Frames(20);
   EXPECT_AT(level.player, Px(3), Px(1));
   EXPECT_EQ(iMovesMade, 3);
@@ -58,9 +58,9 @@ TEST_F(UndoTest, ThreeMovesThreeUndosAndAFourthThatDoesNothing) {
 
 TEST_F(UndoTest, ARefusedMoveAddsNoStep) {
   const TestLevel level = LevelFromText("#P.#");
-  Frame({key::Right});
+  Frame({vk::Right});
   Frames(20);
-  Frame({key::Right});  // the wall refuses
+  Frame({vk::Right});  // the wall refuses
   EXPECT_EQ(iMovesMade, 1);
   EXPECT_EQ(liGlobalBackUps.size(), 1u);
   UndoFrame();
@@ -71,7 +71,7 @@ TEST_F(UndoTest, ARefusedMoveAddsNoStep) {
 TEST_F(UndoTest, UndoOfASmashBringsTheCrateBack) {
   const TestLevel level = LevelFromText("#PB.C.#");
   auto* crate = level.First("CRATE");
-  Frame({key::Right});
+  Frame({vk::Right});
   SettleFrames();
   ASSERT_EQ(crate->iVisible, 0);
   const std::size_t dust = liStarDust.size();
@@ -85,7 +85,7 @@ TEST_F(UndoTest, UndoOfASmashBringsTheCrateBack) {
 TEST_F(UndoTest, ARollIsUndoneWholeAndTheAngleStays) {
   const TestLevel level = LevelFromText("#PB.....#");
   auto* boulder = level.First<TBOULDER>("BOULDER");
-  Frame({key::Right});
+  Frame({vk::Right});
   SettleFrames();
   EXPECT_AT(boulder, Px(7), Px(0));
   const float angle = boulder->fRotation;
@@ -99,10 +99,10 @@ TEST_F(UndoTest, ARollIsUndoneWholeAndTheAngleStays) {
 TEST_F(UndoTest, UndoWhileABoulderPushedTwoMovesAgoStillRolls) {
   const TestLevel level = LevelFromText("#PB.......#\n#.........#");
   auto* boulder = level.First("BOULDER");
-  Frame({key::Right});  // frame 1: the push
-  Frames(20);           // frame 21
-  Frame({key::Down});   // frame 22: the snapshot holds the boulder 2 pixels into its second cell
-  Frames(20);           // frame 42
+  Frame({vk::Right});  // frame 1: the push
+  Frames(20);          // frame 21
+  Frame({vk::Down});   // frame 22: the snapshot holds the boulder 2 pixels into its second cell
+  Frames(20);          // frame 42
   EXPECT_EQ(boulder->fXPos, Px(4) + 2.0f);
   UndoFrame();  // frame 43
   EXPECT_EQ(boulder->fXPos, Px(3) + 2.0f);
@@ -119,9 +119,9 @@ TEST_F(UndoTest, UndoWhileABoulderPushedTwoMovesAgoStillRolls) {
 TEST_F(UndoTest, UndoRestoresTheFrontOfAPendingSlide) {
   const TestLevel level = LevelFromText("#PC~~~.#\n#......#");
   auto* crate = level.First("CRATE");
-  Frame({key::Right});  // frame 1
-  Frames(19);           // frame 20
-  Frame({key::Down});   // frame 21: the player arrives and moves on; the crate rests with its pending move
+  Frame({vk::Right});  // frame 1
+  Frames(19);          // frame 20
+  Frame({vk::Down});   // frame 21: the player arrives and moves on; the crate rests with its pending move
   EXPECT_EQ(level.player->iState, 1);
   SettleFrames();
   EXPECT_AT(crate, Px(6), Px(0));
@@ -137,9 +137,9 @@ TEST_F(UndoTest, UndoRestoresTheFrontOfAPendingSlide) {
 
 TEST_F(UndoTest, BackspaceWhileAnArrowIsHeldStopsWalking) {
   const TestLevel level = LevelFromText("#P...#");
-  HoldFrames(20, {key::Right});
-  backend().SetKeyHeld(key::Right, true);
-  backend().PressKey(key::Backspace);
+  HoldFrames(20, {vk::Right});
+  backend().SetKeyHeld(vk::Right, true);
+  backend().PressKey(vk::Backspace);
   TGAMEOBJECT::UpdateAll();  // frame 21: at rest, the undo forgets every held key
   EXPECT_AT(level.player, Px(1), Px(0));
   EXPECT_EQ(level.player->iState, 0);
@@ -150,7 +150,7 @@ TEST_F(UndoTest, BackspaceWhileAnArrowIsHeldStopsWalking) {
 
 TEST_F(UndoTest, MiddleMouseClickUndoes) {
   const TestLevel level = LevelFromText("#P..#");
-  Frame({key::Right});
+  Frame({vk::Right});
   Frames(20);
   backend().Click(kMouseMiddle);
   Frame();
@@ -160,7 +160,7 @@ TEST_F(UndoTest, MiddleMouseClickUndoes) {
 
 TEST_F(UndoTest, NoUndoWhileThePlayerIsMoving) {
   const TestLevel level = LevelFromText("#P..#");
-  Frame({key::Right});
+  Frame({vk::Right});
   UndoFrame();  // frame 2: stepping; the press waits
   EXPECT_EQ(iMovesMade, 1);
   Frames(19);  // frame 21: at rest, the pending press is read now
@@ -170,7 +170,7 @@ TEST_F(UndoTest, NoUndoWhileThePlayerIsMoving) {
 
 TEST_F(UndoTest, AStepCostsOneRecordPerParticipatingObject) {
   const TestLevel level = LevelFromText("#PC*K.#\n#oD~S.#");
-  Frame({key::Down});
+  Frame({vk::Down});
   // Player, crate, crystal, key, door, stone: six records; ground and tiles none.
   std::size_t records = 0;
   for (const auto& object : liGameObjects) records += object->liBackUps.size();

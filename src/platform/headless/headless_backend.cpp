@@ -41,9 +41,6 @@ int WaveLengthMs(const std::string& path) {
   return static_cast<int>(static_cast<std::uint64_t>(dataSize) * 1000 / byteRate);
 }
 
-bool ValidKey(int key) { return key >= 0 && key < vk::KeyCount; }
-bool ValidButton(int button) { return button >= 1 && button <= 3; }
-
 }  // namespace
 
 HeadlessBackend::HeadlessBackend() = default;
@@ -57,44 +54,25 @@ void HeadlessBackend::QueueInput(const std::vector<InputFrame>& frames) {
   for (const auto& frame : frames) inputQueue_.push_back(frame);
 }
 
-void HeadlessBackend::PressKey(int key) {
-  if (!ValidKey(key)) return;
-  keyHeld_[key] = true;
-  ++keyHits_[key];
-  keysReleasedAtPresent_.erase(key);
-}
+void HeadlessBackend::PressKey(int key) { input_.KeyEvent(key, true); }
 
 void HeadlessBackend::TapKey(int key) {
-  if (!ValidKey(key)) return;
-  PressKey(key);
-  keysReleasedAtPresent_.insert(key);
+  input_.KeyEvent(key, true);
+  input_.KeyEvent(key, false);
 }
 
 void HeadlessBackend::ReleaseKey(int key) { SetKeyHeld(key, false); }
 
-void HeadlessBackend::SetKeyHeld(int key, bool held) {
-  if (!ValidKey(key)) return;
-  keyHeld_[key] = held;
-  keysReleasedAtPresent_.erase(key);
-}
+void HeadlessBackend::SetKeyHeld(int key, bool held) { input_.SetKeyHeld(key, held); }
 
-void HeadlessBackend::MoveMouse(int x, int y) {
-  mouseX_ = x;
-  mouseY_ = y;
-}
+void HeadlessBackend::MoveMouse(int x, int y) { input_.SetMouse(x, y); }
 
 void HeadlessBackend::Click(int button) {
-  if (!ValidButton(button)) return;
-  buttonHeld_[button] = true;
-  ++buttonHits_[button];
-  buttonsReleasedAtPresent_.insert(button);
+  input_.ButtonEvent(button, true);
+  input_.ButtonEvent(button, false);
 }
 
-void HeadlessBackend::SetButtonHeld(int button, bool held) {
-  if (!ValidButton(button)) return;
-  buttonHeld_[button] = held;
-  buttonsReleasedAtPresent_.erase(button);
-}
+void HeadlessBackend::SetButtonHeld(int button, bool held) { input_.SetButtonHeld(button, held); }
 
 void HeadlessBackend::FinishAllSounds() {
   for (auto& channel : channels_) channel.active = false;
@@ -370,75 +348,18 @@ int HeadlessBackend::TextHeight(const std::string& text) {
 
 // --- input -------------------------------------------------------------------
 
-void HeadlessBackend::EndOfFrameInput() {
-  // Keys and buttons that were only tapped during the frame that was just
-  // shown are up again from now on.
-  for (const int key : keysReleasedAtPresent_) keyHeld_[key] = false;
-  keysReleasedAtPresent_.clear();
-  for (const int button : buttonsReleasedAtPresent_) buttonHeld_[button] = false;
-  buttonsReleasedAtPresent_.clear();
-}
+void HeadlessBackend::EndOfFrameInput() { input_.EndOfFrame(); }
 
 void HeadlessBackend::ApplyInput(const InputFrame& frame) {
-  keyHeld_.fill(false);
-  for (const int key : frame.keysHeld)
-    if (ValidKey(key)) keyHeld_[key] = true;
-  for (const int key : frame.keysHit) {
-    if (!ValidKey(key)) continue;
-    ++keyHits_[key];
-    if (!keyHeld_[key]) {
-      keyHeld_[key] = true;
-      keysReleasedAtPresent_.insert(key);
-    }
-  }
-  buttonHeld_.fill(false);
-  for (const int button : frame.buttonsHeld)
-    if (ValidButton(button)) buttonHeld_[button] = true;
-  for (const int button : frame.clicks) {
-    if (!ValidButton(button)) continue;
-    ++buttonHits_[button];
-    if (!buttonHeld_[button]) {
-      buttonHeld_[button] = true;
-      buttonsReleasedAtPresent_.insert(button);
-    }
-  }
-  if (frame.mouseX) mouseX_ = *frame.mouseX;
-  if (frame.mouseY) mouseY_ = *frame.mouseY;
+  input_.ApplyFrame(frame.keysHeld, frame.keysHit, frame.buttonsHeld, frame.clicks);
+  if (frame.mouseX || frame.mouseY)
+    input_.SetMouse(frame.mouseX.value_or(input_.MouseX()), frame.mouseY.value_or(input_.MouseY()));
+  if (frame.wheel != 0) input_.WheelEvent(frame.wheel);
   if (frame.closeRequest) closeRequested_ = true;
   if (frame.suspended) suspended_ = *frame.suspended;
 }
 
 void HeadlessBackend::PollSystem() {}
-
-bool HeadlessBackend::KeyDown(int key) { return ValidKey(key) && keyHeld_[key]; }
-
-int HeadlessBackend::KeyHit(int key) {
-  if (!ValidKey(key)) return 0;
-  const int hits = keyHits_[key];
-  keyHits_[key] = 0;
-  return hits;
-}
-
-void HeadlessBackend::FlushKeys() {
-  keyHits_.fill(0);
-  keyHeld_.fill(false);
-  keysReleasedAtPresent_.clear();
-}
-
-bool HeadlessBackend::MouseDown(int button) { return ValidButton(button) && buttonHeld_[button]; }
-
-int HeadlessBackend::MouseHit(int button) {
-  if (!ValidButton(button)) return 0;
-  const int hits = buttonHits_[button];
-  buttonHits_[button] = 0;
-  return hits;
-}
-
-void HeadlessBackend::FlushMouse() {
-  buttonHits_.fill(0);
-  buttonHeld_.fill(false);
-  buttonsReleasedAtPresent_.clear();
-}
 
 bool HeadlessBackend::AppTerminate() {
   const bool requested = closeRequested_;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/common/glyph_font.h"
+#include "platform/common/input_core.h"
 #include "platform/common/pixel_image.h"
 #include "platform/platform.h"
 
@@ -41,11 +42,12 @@ struct DrawCall {
 // Input of one frame. It takes effect when a frame is presented (as a real
 // window's events arrive while presenting) or when PollSystem runs.
 struct InputFrame {
-  std::set<int> keysHeld;    // virtual-key codes held during the frame
-  std::vector<int> keysHit;  // presses during the frame (also held for that frame)
+  std::set<int> keysHeld;    // virtual-key codes held during the frame (gamepad keys too)
+  std::vector<int> keysHit;  // presses during the frame, in order (also held for that frame)
   std::optional<int> mouseX, mouseY;
   std::set<int> buttonsHeld;  // 1 left, 2 right, 3 middle
   std::vector<int> clicks;    // clicks during the frame
+  int wheel = 0;              // wheel steps, positive away from the player
   bool closeRequest = false;
   std::optional<bool> suspended;  // unchanged when not given
 };
@@ -74,6 +76,7 @@ class HeadlessBackend : public PlatformBackend {
   void MoveMouse(int x, int y);
   void Click(int button);  // one click, held only until the next present
   void SetButtonHeld(int button, bool held);
+  void TurnWheel(int steps) { input_.WheelEvent(steps); }
   void RequestClose() { closeRequested_ = true; }
   void SetSuspended(bool suspended) { suspended_ = suspended; }
 
@@ -177,14 +180,17 @@ class HeadlessBackend : public PlatformBackend {
   int TextHeight(const std::string& text) override;
 
   void PollSystem() override;
-  bool KeyDown(int key) override;
-  int KeyHit(int key) override;
-  void FlushKeys() override;
-  bool MouseDown(int button) override;
-  int MouseHit(int button) override;
-  void FlushMouse() override;
-  int MouseX() override { return mouseX_; }
-  int MouseY() override { return mouseY_; }
+  bool KeyDown(int key) override { return input_.KeyDown(key); }
+  int KeyHit(int key) override { return input_.KeyHit(key); }
+  std::vector<int> KeyHitsInOrder() override { return input_.KeyHitsInOrder(); }
+  bool TakeKeyHit(int key) override { return input_.TakeKeyHit(key); }
+  void FlushKeys() override { input_.FlushKeys(); }
+  bool MouseDown(int button) override { return input_.MouseDown(button); }
+  int MouseHit(int button) override { return input_.MouseHit(button); }
+  void FlushMouse() override { input_.FlushMouse(); }
+  int MouseX() override { return input_.MouseX(); }
+  int MouseY() override { return input_.MouseY(); }
+  int MouseWheel() override { return input_.MouseWheel(); }
   bool AppTerminate() override;
   bool AppSuspended() override { return suspended_; }
 
@@ -267,13 +273,7 @@ class HeadlessBackend : public PlatformBackend {
 
   // input
   std::deque<InputFrame> inputQueue_;
-  std::array<bool, vk::KeyCount> keyHeld_{};
-  std::array<int, vk::KeyCount> keyHits_{};
-  std::set<int> keysReleasedAtPresent_;
-  std::array<bool, 4> buttonHeld_{};
-  std::array<int, 4> buttonHits_{};
-  std::set<int> buttonsReleasedAtPresent_;
-  int mouseX_ = 0, mouseY_ = 0;
+  InputCore input_;
   bool closeRequested_ = false;
   bool suspended_ = false;
 

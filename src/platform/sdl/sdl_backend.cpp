@@ -169,8 +169,42 @@ int MouseButtonCode(Uint8 sdlButton) {
   }
 }
 
-bool ValidKey(int key) { return key > 0 && key < vk::KeyCount; }
-bool ValidButton(int button) { return button >= 1 && button <= 3; }
+// The virtual key of a game controller button; 0 for buttons the game does not use.
+int PadKey(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      return vk::PadA;
+    case SDL_CONTROLLER_BUTTON_B:
+      return vk::PadB;
+    case SDL_CONTROLLER_BUTTON_X:
+      return vk::PadX;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return vk::PadY;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return vk::PadBack;
+    case SDL_CONTROLLER_BUTTON_START:
+      return vk::PadStart;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return vk::PadLeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return vk::PadRightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return vk::PadDPadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return vk::PadDPadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return vk::PadDPadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return vk::PadDPadRight;
+    default:
+      return 0;
+  }
+}
+
+// The stick counts as pushed past half way and as back once under a quarter,
+// so that a stick resting near the threshold does not flicker.
+constexpr int kStickPush = 16384;
+constexpr int kStickRelease = 8192;
 
 Uint8 ToByte(int value) { return static_cast<Uint8>(std::clamp(value, 0, 255)); }
 Uint8 AlphaByte(float alpha) {
@@ -224,6 +258,10 @@ SdlBackend::~SdlBackend() {
   if (audioTried_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   DestroyRenderer();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
+  for (auto& [id, controller] : controllers_)
+    SDL_GameControllerClose(static_cast<SDL_GameController*>(controller));
+  controllers_.clear();
+  if (controllersReady_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
 }
@@ -238,6 +276,9 @@ bool SdlBackend::OpenGraphics(int width, int height, int depth, int hertz) {
       return false;
     }
     videoReady_ = true;
+    // Pads are optional: without the subsystem the game runs on keys and mouse.
+    // Connected pads arrive as device-added events, as hot-plugged ones do.
+    controllersReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   }
   width_ = width;
   height_ = height;
@@ -328,7 +369,7 @@ void SdlBackend::CloseGraphics() {
   DestroyRenderer();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
-  ReleaseEverything();
+  input_.ReleaseAll();
 }
 
 void SdlBackend::SetWindowTitle(const std::string& title) {
@@ -608,7 +649,7 @@ void SdlBackend::Flip(int sync) {
   } else {
     PaceTo(hertz_);
   }
-  EndOfFrameInput();
+  input_.EndOfFrame();
   PollSystem();
 }
 
@@ -637,64 +678,78 @@ int SdlBackend::TextHeight(const std::string& text) {
 
 // --- input ----------------------------------------------------------------------
 
-void SdlBackend::HandleKey(int key, bool down) {
-  if (!ValidKey(key)) return;
-  if (down) {
-    keyHeld_[key] = true;
-    ++keyHits_[key];
-    keyPressedThisFrame_[key] = true;
-    keysReleasedAtPresent_.erase(key);
-  } else if (keyPressedThisFrame_[key]) {
-    // Pressed and released before the game saw it: held for this one frame.
-    keysReleasedAtPresent_.insert(key);
-  } else {
-    keyHeld_[key] = false;
+void SdlBackend::OpenController(int joystickIndex) {
+  if (!SDL_IsGameController(joystickIndex)) return;
+  SDL_GameController* controller = SDL_GameControllerOpen(joystickIndex);
+  if (controller == nullptr) return;
+  const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  if (controllers_.count(id) != 0) {
+    SDL_GameControllerClose(controller);  // opened twice: keep the first
+    return;
+  }
+  controllers_[id] = controller;
+  DebugLog(std::string("Game controller: ") +
+           (SDL_GameControllerName(controller) ? SDL_GameControllerName(controller) : "?"));
+}
+
+void SdlBackend::StickAxis(int axis, int value) {
+  // index 0 up, 1 down, 2 left, 3 right
+  const int negative = axis == SDL_CONTROLLER_AXIS_LEFTY ? 0 : 2;
+  const int keys[4] = {vk::PadStickUp, vk::PadStickDown, vk::PadStickLeft, vk::PadStickRight};
+  for (const int side : {negative, negative + 1}) {
+    const int along = side == negative ? -value : value;
+    const bool pushed = stickPushed_[side] ? along > kStickRelease : along > kStickPush;
+    if (pushed != stickPushed_[side]) {
+      stickPushed_[side] = pushed;
+      input_.KeyEvent(keys[side], pushed);
+    }
   }
 }
 
-void SdlBackend::HandleButton(int button, bool down) {
-  if (!ValidButton(button)) return;
-  if (down) {
-    buttonHeld_[button] = true;
-    ++buttonHits_[button];
-    buttonPressedThisFrame_[button] = true;
-    buttonsReleasedAtPresent_.erase(button);
-  } else if (buttonPressedThisFrame_[button]) {
-    buttonsReleasedAtPresent_.insert(button);
-  } else {
-    buttonHeld_[button] = false;
+void SdlBackend::HandleControllerEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      OpenController(event.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      const auto it = controllers_.find(event.cdevice.which);
+      if (it == controllers_.end()) break;
+      SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+      controllers_.erase(it);
+      // A pad pulled out while held must not walk on.
+      for (int side = 0; side < 4; ++side) stickPushed_[side] = false;
+      for (const int key :
+           {vk::PadA, vk::PadB, vk::PadX, vk::PadY, vk::PadBack, vk::PadStart, vk::PadLeftShoulder,
+            vk::PadRightShoulder, vk::PadDPadUp, vk::PadDPadDown, vk::PadDPadLeft, vk::PadDPadRight,
+            vk::PadStickUp, vk::PadStickDown, vk::PadStickLeft, vk::PadStickRight})
+        input_.SetKeyHeld(key, false);
+      break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (const int key = PadKey(event.cbutton.button))
+        input_.KeyEvent(key, event.type == SDL_CONTROLLERBUTTONDOWN);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+        StickAxis(event.caxis.axis, event.caxis.value);
+      break;
+    default:
+      break;
   }
-}
-
-void SdlBackend::EndOfFrameInput() {
-  for (const int key : keysReleasedAtPresent_) keyHeld_[key] = false;
-  keysReleasedAtPresent_.clear();
-  keyPressedThisFrame_.fill(false);
-  for (const int button : buttonsReleasedAtPresent_) buttonHeld_[button] = false;
-  buttonsReleasedAtPresent_.clear();
-  buttonPressedThisFrame_.fill(false);
-}
-
-void SdlBackend::ReleaseEverything() {
-  // Releases are not delivered to a window without focus.
-  keyHeld_.fill(false);
-  buttonHeld_.fill(false);
-  keysReleasedAtPresent_.clear();
-  buttonsReleasedAtPresent_.clear();
 }
 
 void SdlBackend::MapMouse(int windowX, int windowY) {
   if (window_ == nullptr || width_ <= 0 || height_ <= 0) {
-    mouseX_ = windowX;
-    mouseY_ = windowY;
+    input_.SetMouse(windowX, windowY);
     return;
   }
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
   const SDL_Rect area = FitRect(width_, height_, ww, wh);
   if (area.w <= 0 || area.h <= 0) return;
-  mouseX_ = static_cast<int>(std::floor(static_cast<double>(windowX - area.x) * width_ / area.w));
-  mouseY_ = static_cast<int>(std::floor(static_cast<double>(windowY - area.y) * height_ / area.h));
+  input_.SetMouse(static_cast<int>(std::floor(static_cast<double>(windowX - area.x) * width_ / area.w)),
+                  static_cast<int>(std::floor(static_cast<double>(windowY - area.y) * height_ / area.h)));
 }
 
 void SdlBackend::PollSystem() {
@@ -710,13 +765,12 @@ void SdlBackend::PollSystem() {
         const bool down = event.type == SDL_KEYDOWN;
         const int key = VirtualKey(event.key.keysym);
         if (event.key.repeat) {
-          // Repeats are no new presses, but bring back a key that a flush forgot.
-          if (down && ValidKey(key)) keyHeld_[key] = true;
-          if (const int shared = SharedModifierKey(key); down && shared) keyHeld_[shared] = true;
+          if (down) input_.KeyRepeat(key);
+          if (const int shared = SharedModifierKey(key); down && shared) input_.KeyRepeat(shared);
           break;
         }
-        HandleKey(key, down);
-        if (const int shared = SharedModifierKey(key)) HandleKey(shared, down);
+        input_.KeyEvent(key, down);
+        if (const int shared = SharedModifierKey(key)) input_.KeyEvent(shared, down);
         break;
       }
       case SDL_MOUSEMOTION:
@@ -725,7 +779,17 @@ void SdlBackend::PollSystem() {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         MapMouse(event.button.x, event.button.y);
-        HandleButton(MouseButtonCode(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
+        input_.ButtonEvent(MouseButtonCode(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      case SDL_MOUSEWHEEL:
+        input_.WheelEvent(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+      case SDL_CONTROLLERAXISMOTION:
+        HandleControllerEvent(event);
         break;
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
@@ -734,7 +798,8 @@ void SdlBackend::PollSystem() {
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             focusLost_ = true;
-            ReleaseEverything();
+            // Releases are not delivered to a window without focus.
+            input_.ReleaseAll();
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
             focusLost_ = false;
@@ -757,36 +822,14 @@ void SdlBackend::PollSystem() {
   }
 }
 
-bool SdlBackend::KeyDown(int key) { return ValidKey(key) && keyHeld_[key]; }
-
-int SdlBackend::KeyHit(int key) {
-  if (!ValidKey(key)) return 0;
-  const int hits = keyHits_[key];
-  keyHits_[key] = 0;
-  return hits;
-}
-
 void SdlBackend::FlushKeys() {
   PollSystem();
-  keyHits_.fill(0);
-  keyHeld_.fill(false);
-  keysReleasedAtPresent_.clear();
-}
-
-bool SdlBackend::MouseDown(int button) { return ValidButton(button) && buttonHeld_[button]; }
-
-int SdlBackend::MouseHit(int button) {
-  if (!ValidButton(button)) return 0;
-  const int hits = buttonHits_[button];
-  buttonHits_[button] = 0;
-  return hits;
+  input_.FlushKeys();
 }
 
 void SdlBackend::FlushMouse() {
   PollSystem();
-  buttonHits_.fill(0);
-  buttonHeld_.fill(false);
-  buttonsReleasedAtPresent_.clear();
+  input_.FlushMouse();
 }
 
 bool SdlBackend::AppTerminate() {

@@ -1,7 +1,8 @@
 // The SDL2 backend: a window with a 2-D renderer drawing into an off-screen
 // target of the graphics size (copied to the window at each present, and kept
-// as the last frame shown), SDL2_mixer audio, keyboard and mouse from SDL
-// events mapped to Windows virtual-key codes. Images come from libpng and
+// as the last frame shown), SDL2_mixer audio, keyboard, mouse and game
+// controllers (hot-plugged) from SDL events mapped to Windows virtual-key
+// codes; their state lives in the shared input core. Images come from libpng and
 // text from FreeType (platform/common); SDL only turns them into textures.
 #pragma once
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/common/glyph_font.h"
+#include "platform/common/input_core.h"
 #include "platform/common/pixel_image.h"
 #include "platform/platform.h"
 
@@ -21,6 +23,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct Mix_Chunk;
+union SDL_Event;
 
 class SdlBackend : public PlatformBackend {
  public:
@@ -82,14 +85,17 @@ class SdlBackend : public PlatformBackend {
   int TextHeight(const std::string& text) override;
 
   void PollSystem() override;
-  bool KeyDown(int key) override;
-  int KeyHit(int key) override;
+  bool KeyDown(int key) override { return input_.KeyDown(key); }
+  int KeyHit(int key) override { return input_.KeyHit(key); }
+  std::vector<int> KeyHitsInOrder() override { return input_.KeyHitsInOrder(); }
+  bool TakeKeyHit(int key) override { return input_.TakeKeyHit(key); }
   void FlushKeys() override;
-  bool MouseDown(int button) override;
-  int MouseHit(int button) override;
+  bool MouseDown(int button) override { return input_.MouseDown(button); }
+  int MouseHit(int button) override { return input_.MouseHit(button); }
   void FlushMouse() override;
-  int MouseX() override { return mouseX_; }
-  int MouseY() override { return mouseY_; }
+  int MouseX() override { return input_.MouseX(); }
+  int MouseY() override { return input_.MouseY(); }
+  int MouseWheel() override { return input_.MouseWheel(); }
   bool AppTerminate() override;
   bool AppSuspended() override;
 
@@ -141,10 +147,9 @@ class SdlBackend : public PlatformBackend {
   ImageHandle AddImage(Image image);
   void Present();
   void PaceTo(int hertz);
-  void EndOfFrameInput();
-  void HandleKey(int key, bool down);
-  void HandleButton(int button, bool down);
-  void ReleaseEverything();
+  void HandleControllerEvent(const SDL_Event& event);
+  void OpenController(int joystickIndex);
+  void StickAxis(int axis, int value);
   void MapMouse(int windowX, int windowY);
   int MixerChannel(ChannelHandle channel) const;
   void EnsureMixerChannels();
@@ -184,15 +189,10 @@ class SdlBackend : public PlatformBackend {
   bool defaultFontTried_ = false;
 
   // input
-  std::array<bool, vk::KeyCount> keyHeld_{};
-  std::array<int, vk::KeyCount> keyHits_{};
-  std::array<bool, vk::KeyCount> keyPressedThisFrame_{};
-  std::set<int> keysReleasedAtPresent_;
-  std::array<bool, 4> buttonHeld_{};
-  std::array<int, 4> buttonHits_{};
-  std::array<bool, 4> buttonPressedThisFrame_{};
-  std::set<int> buttonsReleasedAtPresent_;
-  int mouseX_ = 0, mouseY_ = 0;
+  InputCore input_;
+  bool controllersReady_ = false;
+  std::map<int, void*> controllers_;   // open game controllers by joystick instance id
+  std::array<bool, 4> stickPushed_{};  // stick up, down, left, right
   bool closeRequested_ = false;
   bool focusLost_ = false;
   bool minimised_ = false;

@@ -1,0 +1,106 @@
+# Shell helpers shared by the end-to-end scripts (sourced, not run). They
+# drive the game window found in WID, whose process is PID; probes go to
+# WORK, failure pictures to SHOTS. E2E_NAME prefixes the messages.
+#   fail MESSAGE          print, keep a picture, stop the game, exit 1
+#   shot FILE             picture of the game window
+#   pixel FILE X Y        "r g b" of one pixel
+#   near RGB RGB [LIMIT]  every channel within LIMIT (40)
+#   wait_for SECONDS CMD  poll CMD every 0.2 s
+#   hovered X Y           the 320-px button at (X, Y) shows its hover image
+#   press X Y [WHAT]      pointer onto a button, wait for its hover, click
+#   settled               the screen fade is over
+#   region WxH+X+Y        signature of a part of the window
+#   button_drawn X Y / gone X Y
+#   key NAME [PAUSE]      one key press
+#   window_found          sets WID to the game window
+
+E2E_NAME=${E2E_NAME:-e2e}
+
+# The colour a button shows idle and hovered, sampled inside its image.
+button_rgb() {
+  convert "$1" -format '%[fx:int(255*p{20,20}.r)] %[fx:int(255*p{20,20}.g)] %[fx:int(255*p{20,20}.b)]' info:
+}
+
+fail() {
+  echo "$E2E_NAME: $*" >&2
+  [[ -n "${WID:-}" ]] && import -window "$WID" "$SHOTS/${E2E_FAILURE_SHOT:-failure.png}" 2>/dev/null || true
+  kill "$PID" 2>/dev/null || true
+  cat "$WORK/game.err" >&2 || true
+  exit 1
+}
+
+# A picture of the game window (the X server is sometimes briefly busy).
+shot() {
+  for _ in 1 2 3 4 5; do
+    import -window "$WID" "$1" 2>/dev/null && return 0
+    sleep 0.2
+  done
+  echo "$E2E_NAME: no screenshot of the window" >&2
+  return 1
+}
+
+pixel() {
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:
+}
+
+near() {
+  local a=($1) b=($2) limit=${3:-40}
+  for i in 0 1 2; do
+    local d=$((a[i] - b[i]))
+    ((d < 0)) && d=$((-d))
+    ((d > limit)) && return 1
+  done
+  return 0
+}
+
+wait_for() {
+  local limit=$1
+  shift
+  local end=$((SECONDS + limit))
+  while ! "$@"; do
+    ((SECONDS < end)) || return 1
+    kill -0 "$PID" 2>/dev/null || fail "the game ended early"
+    sleep 0.2
+  done
+}
+
+# Sampled 140 px left of X: inside the button, clear of its label and the pointer.
+hovered() {
+  shot "$WORK/probe.png" || return 1
+  near "$(pixel "$WORK/probe.png" $(($1 - 140)) "$2")" "$HOVER_RGB"
+}
+
+press() {
+  xdotool mousemove --window "$WID" "$1" "$2"
+  wait_for "${E2E_PRESS_WAIT:-15}" hovered "$1" "$2" || fail "no button at $1,$2 (${3:-})"
+  xdotool click 1
+  sleep 0.1
+}
+
+# The fade draws black bars across the left edge.
+settled() {
+  shot "$WORK/probe.png" || return 1
+  for y in 5 45 105 305 505; do
+    [[ "$(pixel "$WORK/probe.png" 2 $y)" == "0 0 0" ]] && return 1
+  done
+  return 0
+}
+
+region() {
+  shot "$WORK/probe.png" || return 1
+  convert "$WORK/probe.png" -crop "$1" +repage -format '%#' info:
+}
+
+button_drawn() {
+  shot "$WORK/probe.png" || return 1
+  near "$(pixel "$WORK/probe.png" $(($1 - 140)) "$2")" "$IDLE_RGB" ||
+    near "$(pixel "$WORK/probe.png" $(($1 - 140)) "$2")" "$HOVER_RGB"
+}
+gone() { ! button_drawn "$@"; }
+
+key() {
+  xdotool key --clearmodifiers "$1"
+  sleep "${2:-0.5}"
+}
+
+window_found() { WID=$(xdotool search --name '^Tibbit Glenrow 2$' 2>/dev/null | head -1) && [[ -n "$WID" ]]; }
