@@ -13,6 +13,9 @@
 
 static int probe_fd = -2;
 static void (*real_present)(void*) = 0;
+static void* (*window_of)(void*) = 0;
+static unsigned (*window_flags)(void*) = 0;
+enum { kWindowShown = 0x4 }; /* SDL_WINDOW_SHOWN */
 
 static long long micros(clockid_t clock) {
   struct timespec ts;
@@ -23,6 +26,14 @@ static long long micros(clockid_t clock) {
 void SDL_RenderPresent(void* renderer) {
   if (real_present == 0) real_present = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
   if (real_present != 0) real_present(renderer);
+  if (window_of == 0) {
+    window_of = (void* (*)(void*))dlsym(RTLD_DEFAULT, "SDL_RenderGetWindow");
+    window_flags = (unsigned (*)(void*))dlsym(RTLD_DEFAULT, "SDL_GetWindowFlags");
+  }
+  if (window_of != 0 && window_flags != 0) {
+    void* window = window_of(renderer);
+    if (window == 0 || (window_flags(window) & kWindowShown) == 0) return;
+  }
   if (probe_fd == -2) {
     const char* path = getenv("GLENROW_FRAME_PROBE");
     probe_fd = path != 0 ? open(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644) : -1;

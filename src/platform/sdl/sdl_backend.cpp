@@ -462,6 +462,12 @@ void SdlBackend::ShowPointer(bool visible) {
 // --- images -------------------------------------------------------------------
 
 ImageHandle SdlBackend::AddImage(Image image) {
+  image.opaque.clear();
+  for (const PixelImage& frame : image.frames) {
+    bool opaque = !frame.rgba.empty();
+    for (std::size_t i = 3; opaque && i < frame.rgba.size(); i += 4) opaque = frame.rgba[i] == 255;
+    image.opaque.push_back(opaque);
+  }
   const ImageHandle handle = nextImage_++;
   images_.emplace(handle, std::move(image));
   return handle;
@@ -604,24 +610,34 @@ SDL_Texture* SdlBackend::FrameTexture(Image& image, int frame) {
 
 // --- drawing ------------------------------------------------------------------
 
-void SdlBackend::ApplyBlend(SDL_Texture* texture) const {
-  SDL_SetTextureBlendMode(texture, SdlBlend(blend_));
+void SdlBackend::ApplyBlend(SDL_Texture* texture, bool opaque) const {
+  // An opaque picture drawn at full strength looks the same copied as
+  // blended, and a copy is far cheaper on a renderer without a GPU.
+  const bool copy = opaque && alpha_ >= 1.0f && (blend_ == BlendMode::Alpha || blend_ == BlendMode::Mask);
+  SDL_SetTextureBlendMode(texture, copy ? SDL_BLENDMODE_NONE : SdlBlend(blend_));
   SDL_SetTextureColorMod(texture, ToByte(color_.r), ToByte(color_.g), ToByte(color_.b));
   SDL_SetTextureAlphaMod(texture, AlphaByte(alpha_));
 }
 
 void SdlBackend::DrawTexture(SDL_Texture* texture, float x, float y, float w, float h, float handleX,
-                             float handleY) {
+                             float handleY, bool opaque) {
   // Scale and rotation turn the image about its handle, which lands on (x, y).
   const float sx = std::fabs(scaleX_);
   const float sy = std::fabs(scaleY_);
   const SDL_FRect dst{x - handleX * sx, y - handleY * sy, w * sx, h * sy};
-  const SDL_FPoint centre{handleX * sx, handleY * sy};
   int flip = SDL_FLIP_NONE;
   if (scaleX_ < 0) flip |= SDL_FLIP_HORIZONTAL;
   if (scaleY_ < 0) flip |= SDL_FLIP_VERTICAL;
   drawnSincePresent_ = true;
-  ApplyBlend(texture);
+  if (rotation_ == 0.0f && flip == SDL_FLIP_NONE) {
+    // Unturned: the plain copy, which SDL's software renderer blits in place
+    // (its turning copy makes scratch pictures on every call).
+    ApplyBlend(texture, opaque);
+    SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+    return;
+  }
+  const SDL_FPoint centre{handleX * sx, handleY * sy};
+  ApplyBlend(texture, false);
   SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, rotation_, &centre,
                     static_cast<SDL_RendererFlip>(flip));
 }
@@ -642,12 +658,21 @@ void SdlBackend::DrawImage(ImageHandle handle, float x, float y, int frame) {
   SDL_Texture* texture = FrameTexture(image, frame);
   if (texture == nullptr) return;
   DrawTexture(texture, x, y, static_cast<float>(image.width), static_cast<float>(image.height), image.handleX,
-              image.handleY);
+              image.handleY, image.opaque[static_cast<std::size_t>(frame)]);
 }
 
 void SdlBackend::DrawRect(float x, float y, float width, float height) {
   if (renderer_ == nullptr || white_ == nullptr) return;
-  DrawTexture(white_, x, y, width, height, 0.0f, 0.0f);
+  if (rotation_ != 0.0f) {
+    DrawTexture(white_, x, y, width, height, 0.0f, 0.0f, false);
+    return;
+  }
+  // Unturned, a rectangle is a fill: no texture to sample.
+  drawnSincePresent_ = true;
+  const SDL_FRect area{x, y, width * std::fabs(scaleX_), height * std::fabs(scaleY_)};
+  SDL_SetRenderDrawBlendMode(renderer_, SdlBlend(blend_));
+  SDL_SetRenderDrawColor(renderer_, ToByte(color_.r), ToByte(color_.g), ToByte(color_.b), AlphaByte(alpha_));
+  SDL_RenderFillRectF(renderer_, &area);
 }
 
 void SdlBackend::DrawLine(float x1, float y1, float x2, float y2) {
@@ -710,7 +735,7 @@ void SdlBackend::DrawText(const std::string& text, float x, float y) {
       const float gx = x + (pen + static_cast<float>(glyph.left)) * sx;
       const float gy = y + static_cast<float>(font->glyphs->Ascent() - glyph.top) * sy;
       DrawTexture(texture, gx, gy, static_cast<float>(glyph.width), static_cast<float>(glyph.height), 0.0f,
-                  0.0f);
+                  0.0f, false);
     }
     pen += static_cast<float>(glyph.advance);
   }

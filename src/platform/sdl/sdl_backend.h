@@ -119,6 +119,7 @@ class SdlBackend : public PlatformBackend {
     int height = 0;
     float handleX = 0, handleY = 0;
     std::vector<PixelImage> frames;
+    std::vector<bool> opaque;            // per frame: every pixel fully covers
     std::vector<SDL_Texture*> textures;  // made on first draw, per renderer
     int generation = -1;                 // renderer generation of the textures
   };
@@ -134,11 +135,12 @@ class SdlBackend : public PlatformBackend {
   };
 
   void DestroyRenderer();
-  void ApplyBlend(SDL_Texture* texture) const;
+  void ApplyBlend(SDL_Texture* texture, bool opaque) const;
   SDL_Texture* FrameTexture(Image& image, int frame);
   SDL_Texture* GlyphTexture(Font& font, unsigned char character);
   SDL_Texture* MakeTexture(const PixelImage& pixels, bool filtered);
-  void DrawTexture(SDL_Texture* texture, float x, float y, float w, float h, float handleX, float handleY);
+  void DrawTexture(SDL_Texture* texture, float x, float y, float w, float h, float handleX, float handleY,
+                   bool opaque);
   Font* CurrentFont();
   ImageHandle AddImage(Image image);
   void Present();
