@@ -178,7 +178,7 @@ class StateStore {
     slots_ = slots;
     limit_ = static_cast<std::uint32_t>(static_cast<double>(slots) * kMaxLoad);
     // The state numbers take the low bits they need; the tag takes the rest.
-    const int numberBits = std::bit_width(static_cast<std::uint64_t>(limit_) + 1);
+    const int numberBits = static_cast<int>(std::bit_width(static_cast<std::uint64_t>(limit_) + 1));
     tagBits_ = std::max(0, 32 - numberBits);
     tagMask_ = tagBits_ == 0 ? 0u : (1u << tagBits_) - 1;
     index_ = ZeroedMemory(0);  // the old index goes before the new one comes

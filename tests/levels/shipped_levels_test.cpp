@@ -61,7 +61,7 @@ std::vector<SourceLevel> AllSourceLevels() {
 
 LevelData ParseSource(const SourceLevel& level) {
   LevelTextError error;
-  const auto parsed = ParseLevelText(ReadWholeFile(level.source.string()), &error);
+  const auto parsed = ParseLevelText(ReadFileText(level.source.string()), &error);
   if (!parsed) {
     ADD_FAILURE() << level.source << ":" << error.line << ": " << error.message;
     return LevelData{};
@@ -104,7 +104,7 @@ TEST_F(ShippedLevelsTest, EveryLevelFileIsItsConvertedSource) {
     SCOPED_TRACE(level.source.string());
     const LevelData parsed = ParseSource(level);
     ASSERT_TRUE(fs::is_regular_file(level.binary)) << "missing; run scripts/build_levels.sh";
-    EXPECT_TRUE(ReadWholeFile(level.binary.string()) == LevelFileBytes(parsed))
+    EXPECT_TRUE(ReadFileText(level.binary.string()) == LevelFileBytes(parsed))
         << level.binary << " differs from its source; run scripts/build_levels.sh";
   }
 }
