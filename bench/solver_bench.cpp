@@ -1,7 +1,9 @@
 // The solver's speed: states expanded per second on a few levels of the
-// kinds the packs hold, and the cost of one command of the rules model.
+// kinds the packs hold and on the three largest shipped searches, the bytes
+// it holds per stored state, and the cost of one command of the rules model.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "levels/level_text.h"
@@ -65,10 +67,47 @@ const char* const kHollowHeart = R"(
 ############
 )";
 
+// Frost Hollow's Avalanche: two boulders at either end of the ice, crates to
+// place on two target tiles; about 1.7 million states.
+const char* const kAvalanche = R"(
+#############
+#....#......#
+#.~b~~~~O~~B#
+#.~#~~~#~~~.#
+#ocpc~+~+~#.#
+#......#....#
+#####D#######
+#####K#######
+#############
+)";
+
+// The default pack's finale, Glenrow Gate: crates, stones, a boulder, ice and
+// three target tiles; about 1.3 million states.
+const char* const kGlenrowGate = R"(
+############
+#*..#......#
+#.#o.B.#o..#
+#...#S.P..##
+#C#.C..#Os~#
+#....D#.~~~#
+#####K######
+############
+)";
+
 solver::Grid GridOf(const char* text) {
   const auto level = ParseLevelText(text);
   if (!level) std::abort();
   return SolverGridOf(*level);
+}
+
+// What the search held at its peak per state stored (0 when the solver does
+// not say).
+template <class Result>
+double BytesPerStoredState(const Result& result) {
+  if constexpr (requires { result.peakBytes; }) {
+    return static_cast<double>(result.peakBytes) / static_cast<double>(std::max(1L, result.stored));
+  }
+  return 0.0;
 }
 
 void Solve(benchmark::State& state, const char* text) {
@@ -80,6 +119,8 @@ void Solve(benchmark::State& state, const char* text) {
     states += result.states;
     state.counters["moves"] = result.moves;
     state.counters["states"] = static_cast<double>(result.states);
+    state.counters["stored"] = static_cast<double>(result.stored);
+    state.counters["bytes_per_stored_state"] = BytesPerStoredState(result);
   }
   state.counters["states_per_second"] =
       benchmark::Counter(static_cast<double>(states), benchmark::Counter::kIsRate);
@@ -89,6 +130,8 @@ BENCHMARK_CAPTURE(Solve, warehouse, kWarehouse)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Solve, frost, kFrost)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Solve, crate_field, kCrateField)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Solve, hollow_heart, kHollowHeart)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(Solve, avalanche, kAvalanche)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(Solve, glenrow_gate, kGlenrowGate)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // One command from a resting state: load its key, step the frames, save the key.
 void ModelCommand(benchmark::State& state) {

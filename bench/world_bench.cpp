@@ -1,7 +1,7 @@
 // The puzzle world's costs: one frame's UpdateAll on a typical level and on
 // the fullest possible level (every cell of every layer filled, movers in
-// motion, 750 target tiles), the bytes of one undo step, one UndoAll, and
-// replays per second.
+// motion, 750 target tiles), the bytes the undo history holds per step after
+// random play on both, one UndoAll, and replays per second.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -165,6 +165,59 @@ void BM_FullestLevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FullestLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Bytes the undo history holds per step after random play (arrow keys, an
+// undo now and then): records of the objects that changed, and the counters.
+void UndoStepBytes(benchmark::State& state, bool fullest, bool kick) {
+  HeadlessBackend& backend = InstallBackend();
+  constexpr int kFrames = 6000;
+  std::size_t steps = 0, records = 0, participants = 0;
+  for (auto _ : state) {
+    if (fullest) {
+      BuildFullestLevel();
+    } else {
+      BuildFromText(kTypicalLevel);
+    }
+    std::mt19937 random(11);
+    const int keys[] = {38, 39, 40, 37};
+    for (int f = 0; f < kFrames; ++f) {
+      if (f % 20 == 0) {
+        for (const int key : keys) backend.SetKeyHeld(key, false);
+        if (random() % 8 == 0) {
+          backend.PressKey(8);
+          backend.ReleaseKey(8);
+        } else {
+          backend.SetKeyHeld(keys[random() % 4], true);
+        }
+      }
+      // Kicked blocks keep most of the level moving, so most objects change.
+      if (kick && f % 21 == 0) KickMovers((f / 21) % 2 == 0 ? 1 : 3);
+      TGAMEOBJECT::UpdateAll();
+    }
+    liStarDust.clear();
+    steps = liGlobalBackUps.size();
+    records = 0;
+    participants = 0;
+    for (const auto& object : liGameObjects) {
+      records += object->liBackUps.size();
+      participants += object->iNeedsBackUp != 0 ? 1 : 0;
+    }
+  }
+  const double perStep = steps == 0 ? 0.0 : 1.0 / static_cast<double>(steps);
+  state.counters["steps"] = static_cast<double>(steps);
+  state.counters["participants"] = static_cast<double>(participants);
+  state.counters["records_per_step"] = static_cast<double>(records) * perStep;
+  state.counters["bytes_per_step"] =
+      static_cast<double>(records * sizeof(TOBJECTBACKUP) + steps * sizeof(TGLOBALBACKUP)) * perStep;
+  // What one record per participating object at every step would hold.
+  state.counters["full_snapshot_bytes_per_step"] =
+      static_cast<double>(participants * sizeof(TOBJECTBACKUP) + sizeof(TGLOBALBACKUP));
+}
+BENCHMARK_CAPTURE(UndoStepBytes, typical, false, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(UndoStepBytes, fullest, true, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(UndoStepBytes, fullest_all_moving, true, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 void BM_FullestLevelUndo(benchmark::State& state) {
   InstallBackend();
   BuildFullestLevel();
@@ -175,10 +228,14 @@ void BM_FullestLevelUndo(benchmark::State& state) {
   for (std::size_t i = 0; i < steps; ++i) TGAMEOBJECT::BackUpAll();
   std::size_t heldBytes = liGlobalBackUps.capacity() * sizeof(TGLOBALBACKUP);
   for (const auto& object : liGameObjects) heldBytes += object->liBackUps.capacity() * sizeof(TOBJECTBACKUP);
+  // Nothing changes between these steps: after the first, a step is its counters.
+  std::size_t records = 0;
+  for (const auto& object : liGameObjects) records += object->liBackUps.size();
   for (auto _ : state) TGAMEOBJECT::UndoAll();
   state.counters["participants"] = static_cast<double>(participants);
   state.counters["step_bytes"] =
-      static_cast<double>(participants * sizeof(TOBJECTBACKUP) + sizeof(TGLOBALBACKUP));
+      static_cast<double>(records * sizeof(TOBJECTBACKUP) + steps * sizeof(TGLOBALBACKUP)) /
+      static_cast<double>(steps);
   state.counters["held_bytes_per_step"] = static_cast<double>(heldBytes) / static_cast<double>(steps);
 }
 BENCHMARK(BM_FullestLevelUndo)->Unit(benchmark::kMicrosecond);

@@ -7,8 +7,6 @@
 #include "tool/replay.h"
 #include "tool/solve_command.h"
 
-// Declarations of the commands, one per source file.
-
 const std::vector<ToolCommand>& ToolCommands() {
   static const std::vector<ToolCommand> commands = {
       {"convert", "IN OUT", "convert a level between text (OUT ending in .txt) and the binary file",

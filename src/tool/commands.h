@@ -1,5 +1,7 @@
-// The subcommands of the `glenrow` tool. Each command lives in its own source
-// file under src/tool/ and is listed once in the table in commands.cpp.
+// The subcommands of the `glenrow` tool, listed once in the table in
+// commands.cpp. A command's code lives beside what it drives: convert and
+// show in convert.cpp, replay in replay.cpp, solve and check in
+// solve_command.cpp.
 #pragma once
 
 #include <string>

@@ -194,6 +194,105 @@ int RunSolveCommand(const std::vector<std::string>& args) {
   return kExitRan;
 }
 
+namespace {
+
+// One level the check solves.
+struct CheckEntry {
+  std::string name;  // as the level selection shows it
+  std::string path;
+  bool binary;
+};
+
+// The levels named by the paths: every level of a pack folder, or a file.
+// False with a message on standard error for a path that is neither.
+bool CollectCheckEntries(const std::vector<std::string>& paths, std::vector<CheckEntry>* entries) {
+  for (const auto& path : paths) {
+    const int type = FileType(path);
+    if (type == 2) {
+      const auto names = PackLevelNames(path);
+      if (!names) {
+        std::cerr << "glenrow check: cannot read the folder '" << path << "'\n";
+        return false;
+      }
+      // Pack entries are read as the game reads them: binary level files.
+      for (const auto& name : *names) entries->push_back({name, path + "/" + name, true});
+    } else if (type == 1) {
+      entries->push_back({FileNameOf(path), path, LevelFileKindOf(path) == LevelFileKind::Binary});
+    } else {
+      std::cerr << "glenrow check: no such file or folder '" << path << "'\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+// A level's check: the solver's result and what went wrong, if anything.
+struct CheckOutcome {
+  solver::SolveResult result;
+  std::string problem;
+  bool modelDisagrees = false;
+};
+
+CheckOutcome CheckLevel(HeadlessBackend& backend, const CheckEntry& entry, long maxStates) {
+  CheckOutcome outcome;
+  std::string error;
+  const auto level =
+      ReadLevelFile(entry.path, entry.binary ? LevelFileKind::Binary : LevelFileKind::Text, &error);
+  if (!level) {
+    outcome.problem = error;
+    return outcome;
+  }
+  solver::SolveOptions options;
+  options.maxStates = maxStates;
+  {
+    ProgressLine progress(entry.name);
+    progress.Attach(options);
+    outcome.result = solver::Solve(SolverGridOf(*level), options);
+  }
+  if (!SolutionHolds(backend, *level, outcome.result, false, &error)) {
+    outcome.problem = "the rules model disagrees with the game: " + error;
+    outcome.modelDisagrees = true;
+  } else if (outcome.result.gaveUp) {
+    outcome.problem = "stopped after " + std::to_string(outcome.result.states) + " states (--max-states)";
+  }
+  return outcome;
+}
+
+void PrintCheckHeader() {
+  std::cout << std::left << std::setw(24) << "LEVEL" << std::setw(10) << "SOLVABLE" << std::setw(6) << "PAR"
+            << std::setw(11) << "STATES" << std::setw(9) << "SECONDS"
+            << "SOLUTION\n";
+}
+
+void PrintCheckRow(const CheckEntry& entry, const CheckOutcome& outcome) {
+  const solver::SolveResult& result = outcome.result;
+  std::ostringstream seconds;
+  seconds << std::fixed << std::setprecision(2) << result.seconds;
+  std::cout << std::left << std::setw(24) << entry.name << std::setw(10)
+            << (!outcome.problem.empty() ? "ERROR"
+                : result.solvable        ? "yes"
+                                         : "no")
+            << std::setw(6) << (result.solvable ? std::to_string(result.moves) : "-") << std::setw(11)
+            << result.states << std::setw(9) << seconds.str() << result.solution << "\n"
+            << std::flush;
+}
+
+nlohmann::ordered_json CheckJsonRow(const CheckEntry& entry, const CheckOutcome& outcome) {
+  const solver::SolveResult& result = outcome.result;
+  nlohmann::ordered_json row;
+  row["level"] = entry.name;
+  row["solvable"] = result.solvable && outcome.problem.empty();
+  row["par"] = result.moves;
+  row["solution"] = result.solution;
+  row["states"] = result.states;
+  row["seconds"] = Rounded(result.seconds);
+  row["path"] = entry.path;
+  if (!outcome.problem.empty()) row["error"] = outcome.problem;
+  return row;
+}
+
+}  // namespace
+
 int RunCheckCommand(const std::vector<std::string>& args) {
   Arguments a;
   if (!ParseArguments("check", args, true, false, &a)) return kExitUsage;
@@ -203,85 +302,24 @@ int RunCheckCommand(const std::vector<std::string>& args) {
   }
   HeadlessBackend* backend = InstalledHeadless("check");
   if (backend == nullptr) return kExitUsage;
-
-  struct Entry {
-    std::string name;  // as the level selection shows it
-    std::string path;
-    bool binary;
-  };
-  std::vector<Entry> entries;
-  for (const auto& path : a.paths) {
-    const int type = FileType(path);
-    if (type == 2) {
-      const auto names = PackLevelNames(path);
-      if (!names) {
-        std::cerr << "glenrow check: cannot read the folder '" << path << "'\n";
-        return kExitUsage;
-      }
-      // Pack entries are read as the game reads them: binary level files.
-      for (const auto& name : *names) entries.push_back({name, path + "/" + name, true});
-    } else if (type == 1) {
-      entries.push_back({FileNameOf(path), path, LevelFileKindOf(path) == LevelFileKind::Binary});
-    } else {
-      std::cerr << "glenrow check: no such file or folder '" << path << "'\n";
-      return kExitUsage;
-    }
-  }
+  std::vector<CheckEntry> entries;
+  if (!CollectCheckEntries(a.paths, &entries)) return kExitUsage;
 
   int exitCode = kExitRan;
   nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-  if (!a.json) {
-    std::cout << std::left << std::setw(24) << "LEVEL" << std::setw(10) << "SOLVABLE" << std::setw(6) << "PAR"
-              << std::setw(11) << "STATES" << std::setw(9) << "SECONDS"
-              << "SOLUTION\n";
-  }
-  for (const Entry& entry : entries) {
-    std::string error;
-    const auto level =
-        ReadLevelFile(entry.path, entry.binary ? LevelFileKind::Binary : LevelFileKind::Text, &error);
-    solver::SolveResult result;
-    std::string problem;
-    if (!level) {
-      problem = error;
-    } else {
-      solver::SolveOptions options;
-      options.maxStates = a.maxStates;
-      ProgressLine progress(entry.name);
-      progress.Attach(options);
-      result = solver::Solve(SolverGridOf(*level), options);
-    }
-    if (level && !SolutionHolds(*backend, *level, result, false, &error)) {
-      problem = "the rules model disagrees with the game: " + error;
-      exitCode = kExitModelDisagrees;
-    } else if (level && result.gaveUp) {
-      problem = "stopped after " + std::to_string(result.states) + " states (--max-states)";
-    }
-    if (!result.solvable || result.gaveUp || !problem.empty()) {
+  if (!a.json) PrintCheckHeader();
+  for (const CheckEntry& entry : entries) {
+    const CheckOutcome outcome = CheckLevel(*backend, entry, a.maxStates);
+    if (outcome.modelDisagrees) exitCode = kExitModelDisagrees;
+    if (!outcome.result.solvable || outcome.result.gaveUp || !outcome.problem.empty()) {
       if (exitCode == kExitRan) exitCode = kExitUnfinished;
     }
-    if (!problem.empty()) std::cerr << "glenrow check: " << entry.path << ": " << problem << "\n";
-
+    if (!outcome.problem.empty())
+      std::cerr << "glenrow check: " << entry.path << ": " << outcome.problem << "\n";
     if (a.json) {
-      nlohmann::ordered_json row;
-      row["level"] = entry.name;
-      row["solvable"] = result.solvable && problem.empty();
-      row["par"] = result.moves;
-      row["solution"] = result.solution;
-      row["states"] = result.states;
-      row["seconds"] = Rounded(result.seconds);
-      row["path"] = entry.path;
-      if (!problem.empty()) row["error"] = problem;
-      rows.push_back(std::move(row));
+      rows.push_back(CheckJsonRow(entry, outcome));
     } else {
-      std::ostringstream seconds;
-      seconds << std::fixed << std::setprecision(2) << result.seconds;
-      std::cout << std::left << std::setw(24) << entry.name << std::setw(10)
-                << (!problem.empty()  ? "ERROR"
-                    : result.solvable ? "yes"
-                                      : "no")
-                << std::setw(6) << (result.solvable ? std::to_string(result.moves) : "-") << std::setw(11)
-                << result.states << std::setw(9) << seconds.str() << result.solution << "\n"
-                << std::flush;
+      PrintCheckRow(entry, outcome);
     }
   }
   if (a.json) std::cout << rows.dump() << "\n";

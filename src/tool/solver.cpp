@@ -1,10 +1,15 @@
 #include "tool/solver.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace solver {
@@ -43,50 +48,99 @@ bool KeysEqual(const std::uint8_t* a, const std::uint8_t* b, int n) {
   return true;
 }
 
+// Memory for the search's big tables: zeroed by the system, in huge pages
+// where it has them, committed only where touched.
+class ZeroedMemory {
+ public:
+  ZeroedMemory() = default;
+  explicit ZeroedMemory(std::size_t bytes) {
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    bytes_ = (std::max<std::size_t>(bytes, 1) + kHuge - 1) / kHuge * kHuge;
+    void* memory =
+        mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+    madvise(memory, bytes_, MADV_HUGEPAGE);
+    data_ = static_cast<std::uint8_t*>(memory);
+  }
+  ~ZeroedMemory() {
+    if (data_ != nullptr) munmap(data_, bytes_);
+  }
+  ZeroedMemory(ZeroedMemory&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)), bytes_(std::exchange(other.bytes_, 0)) {}
+  ZeroedMemory& operator=(ZeroedMemory&& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(bytes_, other.bytes_);
+    return *this;
+  }
+
+  std::uint8_t* data() const { return data_; }
+  std::size_t bytes() const { return bytes_; }
+
+ private:
+  std::uint8_t* data_ = nullptr;
+  std::size_t bytes_ = 0;
+};
+
 // Every resting state seen: its key, its best cost so far and how it was
-// reached, in one record per state kept in fixed chunks (nothing is copied
-// as the store grows). The hash slots hold a tag of the hash beside the
-// index, so most probes never touch the records.
+// reached, one record per state in chunks that are never moved (a state's
+// number is its place). An open-addressed index of 4-byte slots finds a key:
+// each slot holds the state's number and, in the bits the number leaves
+// free, a tag of the key's hash, so most probes never touch a record. The
+// index is sized from the search's state limit: it starts small, doubles
+// while the search is young, and then takes its full size at once, long
+// before the end (only a search storing far more states than it expands
+// ever needs more).
 class StateStore {
  public:
-  explicit StateStore(int keySize)
-      : keySize_(keySize), recordSize_((kKeyAt + keySize + 3) & ~3), slots_(1u << 16, kEmpty) {}
+  // Room in the full index for this many states.
+  StateStore(int keySize, std::uint64_t states)
+      : keySize_(keySize),
+        recordSize_(keySize + kFieldsSize),
+        fullSlots_(SlotsFor(std::max<std::uint64_t>(states, kFirstSlots))) {
+    Rebuild(std::min(fullSlots_, kFirstSlots));
+  }
 
   std::uint32_t size() const { return size_; }
-  const std::uint8_t* key(std::uint32_t s) const { return Record(s) + kKeyAt; }
-  std::uint32_t cost(std::uint32_t s) const { return Field32(s, kCostAt); }
-  std::uint32_t parent(std::uint32_t s) const { return Field32(s, kParentAt); }
-  int command(std::uint32_t s) const { return Record(s)[kCommandAt]; }
-  bool closed(std::uint32_t s) const { return Record(s)[kClosedAt] != 0; }
-  void Close(std::uint32_t s) { Record(s)[kClosedAt] = 1; }
-  int waits(std::uint32_t s) const { return Record(s)[kWaitsAt] | (Record(s)[kWaitsAt + 1] << 8); }
+  // Bytes held: the records' chunks and the index.
+  std::size_t bytes() const {
+    return chunks_.size() * (static_cast<std::size_t>(recordSize_) << kChunkBits) + index_.bytes();
+  }
+
+  const std::uint8_t* key(std::uint32_t s) const { return Record(s); }
+  std::uint32_t cost(std::uint32_t s) const { return Field32(s, 0); }
+  std::uint32_t parent(std::uint32_t s) const { return Field32(s, 4); }
+  int waits(std::uint32_t s) const { return Record(s)[keySize_ + 8] | (Record(s)[keySize_ + 9] << 8); }
+  int command(std::uint32_t s) const { return Record(s)[keySize_ + 10] & 3; }
+  bool closed(std::uint32_t s) const { return (Record(s)[keySize_ + 10] & kClosed) != 0; }
+  void Close(std::uint32_t s) { Record(s)[keySize_ + 10] |= kClosed; }
   void Reach(std::uint32_t s, std::uint32_t cost, int waits, std::uint32_t parent, int command) {
-    Record(s)[kWaitsAt] = static_cast<std::uint8_t>(waits & 0xFF);
-    Record(s)[kWaitsAt + 1] = static_cast<std::uint8_t>(waits >> 8);
-    std::memcpy(Record(s) + kCostAt, &cost, 4);
-    std::memcpy(Record(s) + kParentAt, &parent, 4);
-    Record(s)[kCommandAt] = static_cast<std::uint8_t>(command);
+    std::uint8_t* fields = Record(s) + keySize_;
+    std::memcpy(fields, &cost, 4);
+    std::memcpy(fields + 4, &parent, 4);
+    fields[8] = static_cast<std::uint8_t>(waits & 0xFF);
+    fields[9] = static_cast<std::uint8_t>(waits >> 8);
+    fields[10] = static_cast<std::uint8_t>((fields[10] & kClosed) | command);
   }
 
   std::uint64_t Hash(const std::uint8_t* key) const { return HashBytes(key, keySize_); }
   // Asks the memory for the slot a key will probe first.
-  void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[(hash >> 32) & (slots_.size() - 1)]); }
+  void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&Slots()[Home(hash)]); }
 
   // The state with this key, added when new (then *added is true).
   std::uint32_t Intern(const std::uint8_t* key, bool* added) { return Intern(key, Hash(key), added); }
   std::uint32_t Intern(const std::uint8_t* key, std::uint64_t hash, bool* added) {
-    if ((static_cast<std::uint64_t>(size_) + 1) * 2 > slots_.size()) Grow();
-    const std::uint64_t mask = slots_.size() - 1;
-    // The high half of the hash picks the slot and stays in it, so growing
-    // the table needs no key again.
-    const std::uint64_t tag = hash >> 32;
-    std::uint64_t i = tag & mask;
-    for (;; i = (i + 1) & mask) {
-      const std::uint64_t slot = slots_[i];
-      if (slot == kEmpty) break;
-      if ((slot >> 32) != tag) continue;
-      const std::uint32_t s = static_cast<std::uint32_t>(slot);
-      if (KeysEqual(this->key(s), key, keySize_)) {
+    if (size_ + 1 > limit_) {
+      Rebuild(slots_ * 8 <= fullSlots_ ? slots_ * 2 : std::max(fullSlots_, slots_ * 2));
+    }
+    std::uint32_t* slots = Slots();
+    const std::uint32_t tag = static_cast<std::uint32_t>(hash) & tagMask_;
+    std::uint64_t i = Home(hash);
+    for (;; i = i + 1 == slots_ ? 0 : i + 1) {
+      const std::uint32_t slot = slots[i];
+      if (slot == 0) break;
+      if ((slot & tagMask_) != tag) continue;
+      const std::uint32_t s = (slot >> tagBits_) - 1;
+      if (KeysEqual(Record(s), key, keySize_)) {
         *added = false;
         return s;
       }
@@ -96,47 +150,72 @@ class StateStore {
       chunks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(recordSize_)
                                                                        << kChunkBits));
     }
-    slots_[i] = (tag << 32) | s;
+    slots[i] = ((s + 1) << tagBits_) | tag;
     std::uint8_t* record = Record(s);
-    std::memset(record, 0, kKeyAt);
+    std::memcpy(record, key, keySize_);
+    record[keySize_ + 10] = 0;
     Reach(s, kNone, 0, kNone, 0);
-    std::memcpy(record + kKeyAt, key, keySize_);
     *added = true;
     return s;
   }
 
  private:
-  static constexpr std::uint64_t kEmpty = ~0ull;
+  // After the key: cost (4 bytes), parent (4), waits (2), command and closed (1).
+  static constexpr int kFieldsSize = 11;
+  static constexpr std::uint8_t kClosed = 4;
   static constexpr int kChunkBits = 16;
-  static constexpr int kCostAt = 0, kParentAt = 4, kCommandAt = 8, kClosedAt = 9, kWaitsAt = 10, kKeyAt = 12;
+  static constexpr std::uint64_t kFirstSlots = 1 << 12;
+  // Slots filled at most to this share, so probes stay short.
+  static constexpr double kMaxLoad = 0.8;
 
+  static std::uint64_t SlotsFor(std::uint64_t states) {
+    return static_cast<std::uint64_t>(static_cast<double>(states) / kMaxLoad) + 1;
+  }
+
+  // A new index of this many slots holding every state.
+  void Rebuild(std::uint64_t slots) {
+    slots = std::min<std::uint64_t>(slots, 0x7FFFFFFFu);
+    slots_ = slots;
+    limit_ = static_cast<std::uint32_t>(static_cast<double>(slots) * kMaxLoad);
+    // The state numbers take the low bits they need; the tag takes the rest.
+    const int numberBits = static_cast<int>(std::bit_width(static_cast<std::uint64_t>(limit_) + 1));
+    tagBits_ = std::max(0, 32 - numberBits);
+    tagMask_ = tagBits_ == 0 ? 0u : (1u << tagBits_) - 1;
+    index_ = ZeroedMemory(0);  // the old index goes before the new one comes
+    index_ = ZeroedMemory(slots * sizeof(std::uint32_t));
+    std::uint32_t* table = Slots();
+    for (std::uint32_t s = 0; s < size_; ++s) {
+      const std::uint64_t hash = Hash(Record(s));
+      std::uint64_t i = Home(hash);
+      while (table[i] != 0) i = i + 1 == slots_ ? 0 : i + 1;
+      table[i] = ((s + 1) << tagBits_) | (static_cast<std::uint32_t>(hash) & tagMask_);
+    }
+  }
+
+  std::uint32_t* Slots() const { return reinterpret_cast<std::uint32_t*>(index_.data()); }
+  std::uint64_t Home(std::uint64_t hash) const {
+    return static_cast<std::uint64_t>((static_cast<unsigned __int128>(hash) * slots_) >> 64);
+  }
   std::uint8_t* Record(std::uint32_t s) const {
     return chunks_[s >> kChunkBits].get() +
            static_cast<std::size_t>(s & ((1u << kChunkBits) - 1)) * recordSize_;
   }
   std::uint32_t Field32(std::uint32_t s, int at) const {
     std::uint32_t v;
-    std::memcpy(&v, Record(s) + at, 4);
+    std::memcpy(&v, Record(s) + keySize_ + at, 4);
     return v;
-  }
-
-  void Grow() {
-    std::vector<std::uint64_t> slots(slots_.size() * 2, kEmpty);
-    const std::uint64_t mask = slots.size() - 1;
-    for (const std::uint64_t slot : slots_) {
-      if (slot == kEmpty) continue;
-      std::uint64_t i = (slot >> 32) & mask;
-      while (slots[i] != kEmpty) i = (i + 1) & mask;
-      slots[i] = slot;
-    }
-    slots_.swap(slots);
   }
 
   int keySize_;
   int recordSize_;
+  std::uint64_t fullSlots_;
+  std::uint64_t slots_ = 0;
+  std::uint32_t limit_ = 0;
+  int tagBits_ = 0;
+  std::uint32_t tagMask_ = 0;
   std::uint32_t size_ = 0;
   std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;
-  std::vector<std::uint64_t> slots_;
+  ZeroedMemory index_;
 };
 
 // Whether the doors can never open: some target tile can only be covered by
@@ -287,148 +366,204 @@ class MovesBound {
   std::vector<std::uint32_t> best_;
 };
 
-std::string PathTo(const StateStore& store, std::uint32_t s) {
-  std::string path;
-  for (; store.parent(s) != kNone; s = store.parent(s)) path.push_back(kCommandLetters[store.command(s)]);
-  std::reverse(path.begin(), path.end());
-  return path;
-}
+// The search itself: A* over resting states, by moves made plus the bound of
+// moves still needed, and within that by refused commands used to wait (a
+// door about to follow its tiles); waiting costs no move, and of two equally
+// short solutions the one with fewer such commands wins. Each bucket is
+// worked as a stack, so the search goes deep among equally promising states.
+class Search {
+ public:
+  Search(const Level& level, const SolveOptions& options)
+      : level_(level),
+        options_(options),
+        sim_(level),
+        keySize_(sim_.keySize()),
+        store_(keySize_, StatesFor(options.maxStates)),
+        bound_(level, sim_, options.allCrystals),
+        here_(keySize_),
+        children_(4 * keySize_) {}
+
+  // Runs to the end or the state limit and fills the result's search fields.
+  void Run(SolveResult& result) {
+    std::vector<std::uint8_t> root(keySize_);
+    sim_.SaveKey(root.data());
+    bool added = false;
+    const std::uint32_t rootId = store_.Intern(root.data(), &added);
+    store_.Reach(rootId, 0, 0, kNone, 0);
+    const std::uint32_t rootBound = bound_(root.data());
+    if (rootBound != MovesBound::kFar) Push(rootBound, 0, rootId);
+
+    for (std::size_t f = 0; f < buckets_.size() && !gaveUp_; ++f) {
+      if (bestCost_ != kNone && f > bestCost_) break;
+      for (std::size_t w = 0; w < buckets_[f].size() && !gaveUp_; ++w) {
+        if (bestCost_ != kNone && (f == bestCost_ && static_cast<int>(w) >= bestWaits_)) break;
+        WorkBucket(f, w);
+      }
+      live_ -= CountEntries(f);
+      std::vector<std::vector<std::uint32_t>>().swap(buckets_[f]);
+    }
+
+    result.gaveUp = gaveUp_;
+    result.states = expanded_;
+    result.stored = store_.size();
+    result.peakBytes = store_.bytes() + peakLive_ * sizeof(std::uint32_t);
+    if (bestCost_ != kNone) {
+      result.solvable = true;
+      result.moves = static_cast<int>(bestCost_);
+      result.solution = PathTo(bestParent_) + kCommandLetters[bestCommand_];
+    }
+  }
+
+ private:
+  // States the table is sized for: every state a search of that many
+  // expansions stores, as the packs' searches go (their largest store about
+  // 1.2 per state expanded), with room to spare.
+  static std::uint64_t StatesFor(long maxStates) {
+    return static_cast<std::uint64_t>(static_cast<double>(std::max(1L, maxStates)) * 1.5) + 64;
+  }
+
+  void Push(std::uint32_t f, int waits, std::uint32_t s) {
+    if (buckets_.size() <= f) buckets_.resize(f + 1);
+    if (buckets_[f].size() <= static_cast<std::size_t>(waits)) buckets_[f].resize(waits + 1);
+    buckets_[f][waits].push_back(s);
+    peakLive_ = std::max(peakLive_, ++live_);
+  }
+  std::size_t CountEntries(std::size_t f) const {
+    std::size_t n = 0;
+    for (const auto& bucket : buckets_[f]) n += bucket.size();
+    return n;
+  }
+
+  // Expands the states of one bucket until it is empty or the search ends.
+  void WorkBucket(std::size_t f, std::size_t w) {
+    // Expanding pushes states, which may move the buckets: no reference is kept.
+    while (!buckets_[f][w].empty()) {
+      const std::uint32_t s = buckets_[f][w].back();
+      buckets_[f][w].pop_back();
+      --live_;
+      if (store_.closed(s)) continue;
+      const std::uint32_t cost = store_.cost(s);
+      const int waits = store_.waits(s);
+      std::memcpy(here_.data(), store_.key(s), keySize_);
+      // Reached again more cheaply since.
+      if (cost + bound_(here_.data()) != f || static_cast<std::size_t>(waits) != w) continue;
+      if (expanded_ >= options_.maxStates) {
+        gaveUp_ = true;
+        return;
+      }
+      store_.Close(s);
+      ++expanded_;
+      ReportProgress(f);
+      Expand(s, cost, waits, f);
+    }
+  }
+
+  // Steps every command from state s, then looks the new states up together,
+  // their slots already on their way from memory.
+  void Expand(std::uint32_t s, std::uint32_t cost, int waits, std::size_t f) {
+    std::uint64_t hashes[4];
+    bool fresh[4] = {false, false, false, false};
+    int totals[4] = {0, 0, 0, 0};
+    int totalWaits[4] = {0, 0, 0, 0};
+    for (int d = 0; d < 4; ++d) {
+      sim_.LoadKey(here_.data());
+      const StepResult r = sim_.Apply(d);
+      if (r.outcome == Outcome::NeverRests || r.outcome == Outcome::OutOfArea) continue;
+      totals[d] = static_cast<int>(cost) + r.moves;
+      totalWaits[d] = waits + (r.moved ? 0 : 1);
+      if (r.outcome == Outcome::Completed) {
+        Finish(s, d, static_cast<std::uint32_t>(totals[d]), totalWaits[d]);
+        continue;
+      }
+      std::uint8_t* key = children_.data() + d * keySize_;
+      sim_.SaveKey(key);
+      if (!r.moved && KeysEqual(key, here_.data(), keySize_)) continue;
+      if (totalWaits[d] > 0xFFFF) continue;
+      hashes[d] = store_.Hash(key);
+      store_.Prefetch(hashes[d]);
+      fresh[d] = true;
+    }
+    for (int d = 0; d < 4; ++d) {
+      if (!fresh[d]) continue;
+      const std::uint8_t* key = children_.data() + d * keySize_;
+      const std::uint32_t total = static_cast<std::uint32_t>(totals[d]);
+      bool added = false;
+      const std::uint32_t t = store_.Intern(key, hashes[d], &added);
+      if (!added && (store_.closed(t) || total > store_.cost(t) ||
+                     (total == store_.cost(t) && totalWaits[d] >= store_.waits(t)))) {
+        continue;
+      }
+      const std::uint32_t h = bound_(key);
+      if (h == MovesBound::kFar) continue;
+      assert(total + h >= f);
+      (void)f;
+      store_.Reach(t, total, totalWaits[d], s, d);
+      Push(total + h, totalWaits[d], t);
+    }
+  }
+
+  // The level ends in the frame after command d from s: a solution, or a dead
+  // end without every crystal.
+  void Finish(std::uint32_t s, int d, std::uint32_t total, int waits) {
+    const bool crystalsOk = !options_.allCrystals || sim_.crystalsCollected() >= level_.crystalsTotal();
+    if (crystalsOk && (total < bestCost_ || (total == bestCost_ && waits < bestWaits_))) {
+      bestCost_ = total;
+      bestWaits_ = waits;
+      bestParent_ = s;
+      bestCommand_ = d;
+    }
+  }
+
+  void ReportProgress(std::size_t f) {
+    if (!options_.progress || (expanded_ & 0x3FFF) != 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastReport_ <= std::chrono::milliseconds(250)) return;
+    lastReport_ = now;
+    options_.progress({expanded_, static_cast<int>(f), std::chrono::duration<double>(now - start_).count()});
+  }
+
+  std::string PathTo(std::uint32_t s) const {
+    std::string path;
+    for (; store_.parent(s) != kNone; s = store_.parent(s))
+      path.push_back(kCommandLetters[store_.command(s)]);
+    std::reverse(path.begin(), path.end());
+    return path;
+  }
+
+  const Level& level_;
+  const SolveOptions& options_;
+  Sim sim_;
+  int keySize_;
+  StateStore store_;
+  MovesBound bound_;
+  std::vector<std::uint8_t> here_, children_;
+  std::vector<std::vector<std::vector<std::uint32_t>>> buckets_;
+  std::size_t live_ = 0, peakLive_ = 0;  // bucket entries
+  std::uint32_t bestCost_ = kNone;
+  int bestWaits_ = 0;
+  std::uint32_t bestParent_ = kNone;
+  int bestCommand_ = 0;
+  long expanded_ = 0;
+  bool gaveUp_ = false;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point lastReport_ = start_;
+};
 
 }  // namespace
 
 SolveResult Solve(const Grid& grid, const SolveOptions& options) {
   const auto start = std::chrono::steady_clock::now();
-  auto elapsed = [&start]() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  };
-
   SolveResult result;
   const Level level(grid);
-  Sim sim(level);
-  const bool crystalsOk0 = !options.allCrystals || level.crystalsTotal() == 0;
-  if (level.keysTotal() == 0 && crystalsOk0) {
-    // The first frame completes the level; no command is needed.
+  const bool crystalsOk = !options.allCrystals || level.crystalsTotal() == 0;
+  // Without keys the first frame completes the level; no command is needed.
+  if (level.keysTotal() > 0 || !crystalsOk) {
+    Search search(level, options);
+    search.Run(result);
+  } else {
     result.solvable = true;
-    result.seconds = elapsed();
-    return result;
   }
-
-  const int keySize = sim.keySize();
-  StateStore store(keySize);
-  MovesBound bound(level, sim, options.allCrystals);
-  std::vector<std::uint8_t> root(keySize), here(keySize), children(4 * keySize);
-  sim.SaveKey(root.data());
-  bool added = false;
-  const std::uint32_t rootId = store.Intern(root.data(), &added);
-  store.Reach(rootId, 0, 0, kNone, 0);
-
-  // Buckets of states by moves made plus the bound of moves still needed
-  // (A*), and within that by refused commands used to wait (a door about to
-  // follow its tiles); waiting costs no move, and of two equally short
-  // solutions the one with fewer such commands wins. Each bucket is worked
-  // as a stack, so the search goes deep among equally promising states.
-  std::vector<std::vector<std::vector<std::uint32_t>>> buckets;
-  auto push = [&buckets](std::uint32_t f, int waits, std::uint32_t s) {
-    if (buckets.size() <= f) buckets.resize(f + 1);
-    if (buckets[f].size() <= static_cast<std::size_t>(waits)) buckets[f].resize(waits + 1);
-    buckets[f][waits].push_back(s);
-  };
-  const std::uint32_t rootBound = bound(root.data());
-  if (rootBound != MovesBound::kFar) push(rootBound, 0, rootId);
-
-  std::uint32_t bestCost = kNone;
-  int bestWaits = 0;
-  std::uint32_t bestParent = kNone;
-  int bestCommand = 0;
-  long expanded = 0;
-  auto lastReport = start;
-
-  for (std::size_t f = 0; f < buckets.size() && !result.gaveUp; ++f) {
-    if (bestCost != kNone && f > bestCost) break;
-    for (std::size_t w = 0; w < buckets[f].size() && !result.gaveUp; ++w) {
-      if (bestCost != kNone && (f == bestCost && static_cast<int>(w) >= bestWaits)) break;
-      while (!buckets[f][w].empty()) {
-        const std::uint32_t s = buckets[f][w].back();
-        buckets[f][w].pop_back();
-        if (store.closed(s)) continue;
-        const std::uint32_t cost = store.cost(s);
-        const int waits = store.waits(s);
-        std::memcpy(here.data(), store.key(s), keySize);
-        // Reached again more cheaply since.
-        if (cost + bound(here.data()) != f || static_cast<std::size_t>(waits) != w) continue;
-        if (expanded >= options.maxStates) {
-          result.gaveUp = true;
-          break;
-        }
-        store.Close(s);
-        ++expanded;
-        if (options.progress && (expanded & 0x3FFF) == 0) {
-          const auto now = std::chrono::steady_clock::now();
-          if (now - lastReport > std::chrono::milliseconds(250)) {
-            lastReport = now;
-            options.progress({expanded, static_cast<int>(f), elapsed()});
-          }
-        }
-        // Step every command first, then look the new states up together,
-        // their hash slots already on their way from memory.
-        std::uint64_t hashes[4];
-        bool fresh[4] = {false, false, false, false};
-        int totals[4] = {0, 0, 0, 0};
-        int totalWaits[4] = {0, 0, 0, 0};
-        for (int d = 0; d < 4; ++d) {
-          sim.LoadKey(here.data());
-          const StepResult r = sim.Apply(d);
-          if (r.outcome == Outcome::NeverRests || r.outcome == Outcome::OutOfArea) continue;
-          totals[d] = static_cast<int>(cost) + r.moves;
-          totalWaits[d] = waits + (r.moved ? 0 : 1);
-          if (r.outcome == Outcome::Completed) {
-            // The level ends in that frame: a solution, or a dead end without every crystal.
-            const bool crystalsOk = !options.allCrystals || sim.crystalsCollected() >= level.crystalsTotal();
-            const std::uint32_t total = static_cast<std::uint32_t>(totals[d]);
-            if (crystalsOk && (total < bestCost || (total == bestCost && totalWaits[d] < bestWaits))) {
-              bestCost = total;
-              bestWaits = totalWaits[d];
-              bestParent = s;
-              bestCommand = d;
-            }
-            continue;
-          }
-          std::uint8_t* key = children.data() + d * keySize;
-          sim.SaveKey(key);
-          if (!r.moved && KeysEqual(key, here.data(), keySize)) continue;
-          if (totalWaits[d] > 0xFFFF) continue;
-          hashes[d] = store.Hash(key);
-          store.Prefetch(hashes[d]);
-          fresh[d] = true;
-        }
-        for (int d = 0; d < 4; ++d) {
-          if (!fresh[d]) continue;
-          const std::uint8_t* key = children.data() + d * keySize;
-          const std::uint32_t total = static_cast<std::uint32_t>(totals[d]);
-          const std::uint32_t t = store.Intern(key, hashes[d], &added);
-          if (!added && (store.closed(t) || total > store.cost(t) ||
-                         (total == store.cost(t) && totalWaits[d] >= store.waits(t)))) {
-            continue;
-          }
-          const std::uint32_t h = bound(key);
-          if (h == MovesBound::kFar) continue;
-          assert(total + h >= f);
-          store.Reach(t, total, totalWaits[d], s, d);
-          push(total + h, totalWaits[d], t);
-        }
-      }
-    }
-    std::vector<std::vector<std::uint32_t>>().swap(buckets[f]);
-  }
-
-  result.states = expanded;
-  result.stored = store.size();
-  if (bestCost != kNone) {
-    result.solvable = true;
-    result.moves = static_cast<int>(bestCost);
-    result.solution = PathTo(store, bestParent) + kCommandLetters[bestCommand];
-  }
-  result.seconds = elapsed();
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return result;
 }
 

@@ -1,9 +1,11 @@
 // The level solver: the fewest moves (as iMovesMade counts them) that
-// complete a level, found by a uniform-cost search over resting states of
-// the rules model. The commands it returns are those `glenrow replay` takes,
-// each given at the first frame of rest.
+// complete a level, found by an A* search over resting states of the rules
+// model (the bound: the walk to every item still to collect, around the
+// walls). The commands it returns are those `glenrow replay` takes, each
+// given at the first frame of rest.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -20,6 +22,7 @@ struct SolveProgress {
 
 struct SolveOptions {
   bool allCrystals = true;  // a solution must collect every crystal
+  // States expanded at most; the table of states seen is sized from it.
   long maxStates = 10'000'000;
   // Called now and then during a long search.
   std::function<void(const SolveProgress&)> progress;
@@ -29,9 +32,10 @@ struct SolveResult {
   bool solvable = false;
   bool gaveUp = false;  // the state limit ended the search before it was settled
   int moves = 0;
-  std::string solution;  // commands U R D L
-  long states = 0;       // states expanded
-  long stored = 0;       // distinct resting states seen
+  std::string solution;       // commands U R D L
+  long states = 0;            // states expanded
+  long stored = 0;            // distinct resting states seen
+  std::size_t peakBytes = 0;  // the most memory the search held
   double seconds = 0.0;
 };
 

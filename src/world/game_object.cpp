@@ -1,6 +1,7 @@
 #include "world/game_object.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -212,6 +213,19 @@ int TGAMEOBJECT::TryToMove(int d) {
   return 0;
 }
 
+namespace {
+
+// The fields a record holds, compared bit for bit (a float's sign of zero too).
+bool SameState(const TOBJECTBACKUP& a, const TOBJECTBACKUP& b) {
+  return std::bit_cast<std::uint32_t>(a.fXPos) == std::bit_cast<std::uint32_t>(b.fXPos) &&
+         std::bit_cast<std::uint32_t>(a.fYPos) == std::bit_cast<std::uint32_t>(b.fYPos) &&
+         a.iState == b.iState && a.iDirection == b.iDirection &&
+         std::bit_cast<std::uint32_t>(a.fAmountMoved) == std::bit_cast<std::uint32_t>(b.fAmountMoved) &&
+         a.iVisible == b.iVisible && a.iMoveQue == b.iMoveQue;
+}
+
+}  // namespace
+
 int TGAMEOBJECT::BackUp() {
   TOBJECTBACKUP record;
   record.fXPos = fXPos;
@@ -221,7 +235,10 @@ int TGAMEOBJECT::BackUp() {
   record.fAmountMoved = fAmountMoved;
   record.iVisible = iVisible;
   record.iMoveQue = liMoveQue.empty() ? -1 : liMoveQue.front();
-  liBackUps.push_back(record);
+  // BackUpAll has pushed this step's counters already.
+  record.iStep = static_cast<int>(liGlobalBackUps.size()) - 1;
+  // Unchanged since the newest record: that record holds for this step too.
+  if (liBackUps.empty() || !SameState(liBackUps.back(), record)) liBackUps.push_back(record);
   VirtualBackUp();
   return 0;
 }
@@ -229,7 +246,8 @@ int TGAMEOBJECT::BackUp() {
 int TGAMEOBJECT::Undo() {
   if (liBackUps.empty()) return 0;
   const TOBJECTBACKUP record = liBackUps.back();
-  liBackUps.pop_back();
+  // UndoAll has popped the counters of the step being undone.
+  if (record.iStep >= static_cast<int>(liGlobalBackUps.size())) liBackUps.pop_back();
   fXPos = record.fXPos;
   fYPos = record.fYPos;
   iState = record.iState;

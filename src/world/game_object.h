@@ -74,7 +74,8 @@ class TGAMEOBJECT {
   virtual int VirtualUndo() = 0;
   virtual int TriggerSpeciality() = 0;
 
-  // Undo snapshots of this object; the newest is at the back.
+  // Undo records of this object, one per step in which it had changed
+  // (world/undo.h); the newest is at the back.
   std::vector<TOBJECTBACKUP> liBackUps;
   // Pending moves (direction codes), front first; filled by sliding on ice.
   std::deque<int> liMoveQue;

@@ -1,5 +1,10 @@
 // Undo: one step per accepted move, taking back whole slides and rolls, with
 // the counters; nothing to undo changes nothing.
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <vector>
+
 #include "support/level_fixture.h"
 
 namespace {
@@ -30,8 +35,12 @@ TEST_F(UndoTest, ThreeMovesThreeUndosAndAFourthThatDoesNothing) {
   EXPECT_AT(level.player, Px(3), Px(1));
   EXPECT_EQ(iMovesMade, 3);
   EXPECT_EQ(liGlobalBackUps.size(), 3u);
-  for (const auto& object : liGameObjects)
-    EXPECT_EQ(object->liBackUps.size(), object->iNeedsBackUp != 0 ? 3u : 0u) << object->strID;
+  // A record per step in which the object had changed since its previous record.
+  for (const auto& object : liGameObjects) {
+    // The crystal is unchanged at the third step (already collected).
+    const std::size_t expected = object->iNeedsBackUp == 0 ? 0u : object.get() == crystal ? 2u : 3u;
+    EXPECT_EQ(object->liBackUps.size(), expected) << object->strID;
+  }
 
   UndoFrame();
   EXPECT_AT(level.player, Px(3), Px(0));
@@ -177,6 +186,128 @@ TEST_F(UndoTest, AStepCostsOneRecordPerParticipatingObject) {
   EXPECT_EQ(records, 6u);
   EXPECT_EQ(liGlobalBackUps.size(), 1u);
   (void)level;
+}
+
+// The undo history keeps only the records of objects that changed; undoing
+// must still restore exactly what a full snapshot of every object would. On
+// random levels with random play (moves while blocks still slide and roll,
+// undos at any time), every undo is compared with full snapshots the test
+// takes itself at each step.
+class UndoHistoryTest : public WorldFixture {
+ protected:
+  struct ObjectSnapshot {
+    float x, y, moved;
+    int state, direction, visible, queueFront;
+  };
+  struct Snapshot {
+    std::vector<ObjectSnapshot> objects;  // every object in list order
+    int moves, keys, crystals;
+  };
+
+  static ObjectSnapshot Of(const TGAMEOBJECT& o) {
+    return {o.fXPos,
+            o.fYPos,
+            o.fAmountMoved,
+            o.iState,
+            o.iDirection,
+            o.iVisible,
+            o.liMoveQue.empty() ? -1 : o.liMoveQue.front()};
+  }
+  static Snapshot Take() {
+    Snapshot s{{}, iMovesMade, iKeysCollected, iCrystalsCollected};
+    for (const auto& object : liGameObjects) s.objects.push_back(Of(*object));
+    return s;
+  }
+  static bool Same(const ObjectSnapshot& a, const ObjectSnapshot& b) {
+    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+           std::bit_cast<std::uint32_t>(a.moved) == std::bit_cast<std::uint32_t>(b.moved) &&
+           a.state == b.state && a.direction == b.direction && a.visible == b.visible &&
+           a.queueFront == b.queueFront;
+  }
+  static std::size_t Records() {
+    std::size_t n = 0;
+    for (const auto& object : liGameObjects) n += object->liBackUps.size();
+    return n;
+  }
+
+  // A random level in a random part of the grid: every ground, object and
+  // marker code, often ice, the player somewhere inside.
+  static void BuildRandomLevel(std::mt19937& rng) {
+    auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    ResetLevelGrid();
+    const int w = 4 + below(10), h = 4 + below(8);
+    const int ox = below(iMapWidth - w + 1), oy = below(iMapHeight - h + 1);
+    const int iceShare = below(60);
+    for (int x = ox; x < ox + w; ++x)
+      for (int y = oy; y < oy + h; ++y) {
+        const int g = below(100);
+        iMapGrid[0][x][y] = g < 5 ? 0 : g < 12 ? 2 : g < 12 + iceShare ? 3 : 1;
+        const int o = below(100);
+        iMapGrid[1][x][y] = o < 55 ? 0 : o < 60 ? 1 : o < 75 ? 2 : o < 83 ? 3 : o < 90 ? 4 : o < 96 ? 5 : 6;
+        if (below(100) < 10) iMapGrid[2][x][y] = 1;
+      }
+    const int px = ox + below(w), py = oy + below(h);
+    iMapGrid[0][px][py] = 1;
+    iMapGrid[1][px][py] = 0;
+    iMapGrid[2][px][py] = 2;
+    TGAMEOBJECT::RemoveAll();
+    TMAPEDITORSTATE::PlayCurrentMap();
+  }
+};
+
+TEST_F(UndoHistoryTest, EveryUndoRestoresWhatAFullSnapshotWould) {
+  std::mt19937 rng(16);
+  int undos = 0, changedSteps = 0;
+  for (int levelNo = 0; levelNo < 150; ++levelNo) {
+    BuildRandomLevel(rng);
+    TGAMEOBJECT* player = liGameObjects.back().get();
+    ASSERT_EQ(player->strID, "PLAYER");
+    std::vector<Snapshot> steps;
+    for (int action = 0; action < 80; ++action) {
+      const int roll = static_cast<int>(rng() % 100);
+      if (roll < 55) {
+        // A move as TryToMove makes it, with the full snapshot taken at the
+        // moment the history takes its step.
+        const int d = static_cast<int>(rng() % 4);
+        player->iDirection = d;
+        if (player->AbleToMove(d) != 0) {
+          const Snapshot now = Take();
+          std::size_t changed = 0;
+          for (std::size_t i = 0; i < liGameObjects.size(); ++i) {
+            if (liGameObjects[i]->iNeedsBackUp == 0) continue;
+            if (steps.empty() || !Same(steps.back().objects[i], now.objects[i])) ++changed;
+          }
+          const std::size_t before = Records();
+          TGAMEOBJECT::BackUpAll();
+          ASSERT_EQ(Records() - before, changed) << "a step holds only the objects that changed";
+          changedSteps += changed > 0 ? 1 : 0;
+          steps.push_back(now);
+          player->MakeToMove(d);
+        }
+      } else if (roll < 80) {
+        TGAMEOBJECT::UndoAll();
+        ++undos;
+        if (steps.empty()) continue;
+        const Snapshot expected = steps.back();
+        steps.pop_back();
+        ASSERT_EQ(iMovesMade, expected.moves);
+        ASSERT_EQ(iKeysCollected, expected.keys);
+        ASSERT_EQ(iCrystalsCollected, expected.crystals);
+        ASSERT_EQ(liGlobalBackUps.size(), steps.size());
+        for (std::size_t i = 0; i < liGameObjects.size(); ++i) {
+          const TGAMEOBJECT& object = *liGameObjects[i];
+          if (object.iNeedsBackUp == 0) continue;
+          ASSERT_TRUE(Same(Of(object), expected.objects[i]))
+              << "level " << levelNo << ", action " << action << ", object " << i << " " << object.strID;
+          ASSERT_LE(object.liMoveQue.size(), 1u) << "undo leaves at most the front of the queue";
+        }
+      }
+      Frames(static_cast<int>(rng() % 30));
+    }
+  }
+  EXPECT_GT(undos, 2000);
+  EXPECT_GT(changedSteps, 2000);
 }
 
 }  // namespace

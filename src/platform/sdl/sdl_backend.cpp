@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
+#include <string>
 #include <thread>
 
 namespace {
@@ -237,6 +239,119 @@ SDL_Rect FitRect(int w, int h, int ow, int oh) {
   return SDL_Rect{(ow - dw) / 2, (oh - dh) / 2, dw, dh};
 }
 
+// Every texture, the drawing surface included, has the layout of a 32-bit X
+// window: SDL's software renderer then blits and presents without
+// converting pixels, and the GL renderers take it as it is.
+constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+
+double ProcessCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
+
+bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+// Whether a renderer draws through OpenGL done on the processor (Mesa's
+// llvmpipe, softpipe or swrast: a virtual machine, a remote desktop, Xvfb).
+bool DrawsGlInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return false;
+  if (!Contains(info.name, "opengl")) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = getString(kGlRenderer);
+  if (name == nullptr) return false;
+  const std::string renderer_name(reinterpret_cast<const char*>(name));
+  return Contains(renderer_name, "llvmpipe") || Contains(renderer_name, "softpipe") ||
+         Contains(renderer_name, "Software Rasterizer") || Contains(renderer_name, "swrast");
+}
+
+// Process CPU time (all threads) of one frame like the menu's on this
+// renderer: a full screen of half-transparent tiles drawn into a target of
+// the graphics size, copied to the window and presented. The median of a
+// few frames after one to warm up.
+double MeasureFrameCost(SDL_Renderer* renderer, int width, int height) {
+  constexpr int kTile = 128;
+  constexpr int kFrames = 6;
+  SDL_Texture* target = SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_TARGET, width, height);
+  SDL_Texture* tile = SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_STATIC, kTile, kTile);
+  double cost = 1.0e9;
+  if (target != nullptr && tile != nullptr) {
+    std::vector<Uint32> pixels(static_cast<std::size_t>(kTile) * kTile);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+      pixels[i] = 0x80000000u | static_cast<Uint32>(i * 2654435761u >> 8);
+    SDL_UpdateTexture(tile, nullptr, pixels.data(), kTile * 4);
+    SDL_SetTextureBlendMode(tile, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(tile, 128);
+    std::vector<double> costs;
+    for (int frame = 0; frame <= kFrames; ++frame) {
+      const double before = ProcessCpuMs();
+      SDL_SetRenderTarget(renderer, target);
+      for (int layer = 0; layer < 2; ++layer) {
+        for (int y = 0; y < height; y += kTile) {
+          for (int x = -kTile + frame; x < width; x += kTile) {
+            const SDL_Rect dst{x, y, kTile, kTile};
+            SDL_RenderCopy(renderer, tile, nullptr, &dst);
+          }
+        }
+      }
+      SDL_SetRenderTarget(renderer, nullptr);
+      SDL_RenderCopy(renderer, target, nullptr, nullptr);
+      SDL_RenderPresent(renderer);
+      if (frame > 0) costs.push_back(ProcessCpuMs() - before);
+    }
+    std::sort(costs.begin(), costs.end());
+    cost = costs[costs.size() / 2];
+  }
+  if (tile != nullptr) SDL_DestroyTexture(tile);
+  if (target != nullptr) SDL_DestroyTexture(target);
+  return cost;
+}
+
+SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window) {
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+}
+
+// The renderer for the window. SDL_RENDER_DRIVER, when set, decides. Else
+// the accelerated renderer with vertical sync; when its OpenGL is drawn on
+// the processor after all, both it and SDL's software renderer draw a few
+// trial frames and the one that costs less processor time is kept.
+SDL_Renderer* CreateRenderer(SDL_Window* window, int width, int height) {
+  // SDL's software renderer shows its frames straight through the window
+  // system, never through an OpenGL texture (which would load a GL driver
+  // and copy every frame once more). An SDL_FRAMEBUFFER_ACCELERATION in the
+  // environment still wins.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  constexpr Uint32 kAccelerated =
+      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE;
+  if (wanted != nullptr && *wanted != '\0') {
+    // SDL's software renderer is paced by the game; the others keep to the display.
+    const bool software = SDL_strcasecmp(wanted, "software") == 0;
+    SDL_Renderer* renderer = SDL_CreateRenderer(
+        window, -1,
+        SDL_RENDERER_TARGETTEXTURE | (software ? 0u : static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC)));
+    if (renderer != nullptr) return renderer;
+    DebugLog(std::string("No renderer \"") + wanted + "\": " + SDL_GetError());
+  }
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, kAccelerated);
+  if (renderer == nullptr) return CreateSoftwareRenderer(window);
+  if (!DrawsGlInSoftware(renderer)) return renderer;
+  const double glCost = MeasureFrameCost(renderer, width, height);
+  SDL_DestroyRenderer(renderer);
+  renderer = CreateSoftwareRenderer(window);
+  if (renderer == nullptr) return SDL_CreateRenderer(window, -1, kAccelerated);
+  const double softwareCost = MeasureFrameCost(renderer, width, height);
+  DebugLog("OpenGL draws in software: " + std::to_string(glCost) +
+           " ms a trial frame, SDL's software renderer " + std::to_string(softwareCost) + " ms");
+  if (softwareCost <= glCost) return renderer;
+  SDL_DestroyRenderer(renderer);
+  return SDL_CreateRenderer(window, -1, kAccelerated);
+}
+
 const char* const kDefaultFonts[] = {
     "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
@@ -305,11 +420,7 @@ bool SdlBackend::OpenGraphics(int width, int height, int depth, int hertz) {
   }
   if (depth != 0) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
 
-  // The accelerated renderer when there is one, else the software one.
-  renderer_ = SDL_CreateRenderer(
-      window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-  if (renderer_ == nullptr)
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  renderer_ = CreateRenderer(window_, width, height);
   if (renderer_ == nullptr) {
     std::cerr << "Could not create a renderer: " << SDL_GetError() << "\n";
     SDL_DestroyWindow(window_);
@@ -321,9 +432,8 @@ bool SdlBackend::OpenGraphics(int width, int height, int depth, int hertz) {
   rendererVSync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   DebugLog(std::string("Renderer: ") + info.name + (rendererVSync_ ? ", vertical sync" : ", paced presents"));
 
-  target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
-  lastFrame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
-  if (target_ == nullptr || lastFrame_ == nullptr) {
+  target_ = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (target_ == nullptr) {
     std::cerr << "Could not create the drawing surface: " << SDL_GetError() << "\n";
     DestroyRenderer();
     SDL_DestroyWindow(window_);
@@ -331,7 +441,6 @@ bool SdlBackend::OpenGraphics(int width, int height, int depth, int hertz) {
     return false;
   }
   SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
-  SDL_SetTextureBlendMode(lastFrame_, SDL_BLENDMODE_NONE);
   PixelImage white;
   white.width = white.height = 1;
   white.rgba = {255, 255, 255, 255};
@@ -342,6 +451,7 @@ bool SdlBackend::OpenGraphics(int width, int height, int depth, int hertz) {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   framePresented_ = false;
+  drawnSincePresent_ = false;
   nextPacedFrame_ = std::chrono::steady_clock::now();
   SDL_ShowCursor(pointerVisible_ ? SDL_ENABLE : SDL_DISABLE);
   SDL_ShowWindow(window_);
@@ -362,7 +472,7 @@ void SdlBackend::DestroyRenderer() {
   }
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
-  target_ = lastFrame_ = white_ = nullptr;
+  target_ = white_ = nullptr;
 }
 
 void SdlBackend::CloseGraphics() {
@@ -393,6 +503,12 @@ void SdlBackend::ShowPointer(bool visible) {
 // --- images -------------------------------------------------------------------
 
 ImageHandle SdlBackend::AddImage(Image image) {
+  image.opaque.clear();
+  for (const PixelImage& frame : image.frames) {
+    bool opaque = !frame.rgba.empty();
+    for (std::size_t i = 3; opaque && i < frame.rgba.size(); i += 4) opaque = frame.rgba[i] == 255;
+    image.opaque.push_back(opaque);
+  }
   const ImageHandle handle = nextImage_++;
   images_.emplace(handle, std::move(image));
   return handle;
@@ -432,11 +548,7 @@ ImageHandle SdlBackend::GrabLastFrame(int x, int y, int width, int height, int f
   frame.width = width_;
   frame.height = height_;
   frame.rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
-  SDL_SetRenderTarget(renderer_, lastFrame_);
-  const int read =
-      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(), width_ * 4);
-  SDL_SetRenderTarget(renderer_, target_);
-  if (read != 0) return 0;
+  if (!ReadLastFrame(frame)) return 0;
   for (std::size_t i = 3; i < frame.rgba.size(); i += 4) frame.rgba[i] = 255;  // the screen is opaque
   Image image;
   image.flags = flags == kImageDefaultFlags ? (kImageMasked | kImageFiltered) : flags;
@@ -448,6 +560,38 @@ ImageHandle SdlBackend::GrabLastFrame(int x, int y, int width, int height, int f
     image.handleY = static_cast<float>(height / 2);
   }
   return AddImage(std::move(image));
+}
+
+bool SdlBackend::ReadLastFrame(PixelImage& frame) {
+  // Until the next frame's first drawing the drawing surface still holds the
+  // frame shown: read it there, which costs nothing on the frames that no
+  // one grabs.
+  if (!drawnSincePresent_) {
+    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(), width_ * 4) ==
+           0;
+  }
+  // Drawing has begun: the frame shown is left in the window, at the
+  // window's scale. Read it there and sample it back to the graphics size.
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  const SDL_Rect area = FitRect(width_, height_, outW, outH);
+  if (area.w <= 0 || area.h <= 0) return false;
+  std::vector<Uint8> shown(static_cast<std::size_t>(area.w) * area.h * 4);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  const int read = SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGBA32, shown.data(), area.w * 4);
+  SDL_SetRenderTarget(renderer_, target_);
+  if (read != 0) return false;
+  for (int py = 0; py < height_; ++py) {
+    const int sy = std::min(area.h - 1, py * area.h / height_);
+    for (int px = 0; px < width_; ++px) {
+      const int sx = std::min(area.w - 1, px * area.w / width_);
+      const std::size_t from = (static_cast<std::size_t>(sy) * area.w + sx) * 4;
+      const std::size_t to = (static_cast<std::size_t>(py) * width_ + px) * 4;
+      std::copy_n(shown.begin() + static_cast<std::ptrdiff_t>(from), 4,
+                  frame.rgba.begin() + static_cast<std::ptrdiff_t>(to));
+    }
+  }
+  return true;
 }
 
 void SdlBackend::FreeImage(ImageHandle handle) {
@@ -475,12 +619,21 @@ int SdlBackend::ImageFrames(ImageHandle image) const {
   return it == images_.end() ? 0 : static_cast<int>(it->second.frames.size());
 }
 
+const PixelImage* SdlBackend::ImagePixels(ImageHandle image, int frame) const {
+  const auto it = images_.find(image);
+  if (it == images_.end() || frame < 0 || frame >= static_cast<int>(it->second.frames.size())) return nullptr;
+  return &it->second.frames[static_cast<std::size_t>(frame)];
+}
+
 SDL_Texture* SdlBackend::MakeTexture(const PixelImage& pixels, bool filtered) {
   if (renderer_ == nullptr || pixels.width <= 0 || pixels.height <= 0) return nullptr;
-  SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                           pixels.width, pixels.height);
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, pixels.width, pixels.height);
   if (texture == nullptr) return nullptr;
-  SDL_UpdateTexture(texture, nullptr, pixels.rgba.data(), pixels.width * 4);
+  std::vector<Uint8> converted(pixels.rgba.size());
+  SDL_ConvertPixels(pixels.width, pixels.height, SDL_PIXELFORMAT_RGBA32, pixels.rgba.data(), pixels.width * 4,
+                    kTextureFormat, converted.data(), pixels.width * 4);
+  SDL_UpdateTexture(texture, nullptr, converted.data(), pixels.width * 4);
   SDL_SetTextureScaleMode(texture, filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   return texture;
 }
@@ -498,29 +651,41 @@ SDL_Texture* SdlBackend::FrameTexture(Image& image, int frame) {
 
 // --- drawing ------------------------------------------------------------------
 
-void SdlBackend::ApplyBlend(SDL_Texture* texture) const {
-  SDL_SetTextureBlendMode(texture, SdlBlend(blend_));
+void SdlBackend::ApplyBlend(SDL_Texture* texture, bool opaque) const {
+  // An opaque picture drawn at full strength looks the same copied as
+  // blended, and a copy is far cheaper on a renderer without a GPU.
+  const bool copy = opaque && alpha_ >= 1.0f && (blend_ == BlendMode::Alpha || blend_ == BlendMode::Mask);
+  SDL_SetTextureBlendMode(texture, copy ? SDL_BLENDMODE_NONE : SdlBlend(blend_));
   SDL_SetTextureColorMod(texture, ToByte(color_.r), ToByte(color_.g), ToByte(color_.b));
   SDL_SetTextureAlphaMod(texture, AlphaByte(alpha_));
 }
 
 void SdlBackend::DrawTexture(SDL_Texture* texture, float x, float y, float w, float h, float handleX,
-                             float handleY) {
+                             float handleY, bool opaque) {
   // Scale and rotation turn the image about its handle, which lands on (x, y).
   const float sx = std::fabs(scaleX_);
   const float sy = std::fabs(scaleY_);
   const SDL_FRect dst{x - handleX * sx, y - handleY * sy, w * sx, h * sy};
-  const SDL_FPoint centre{handleX * sx, handleY * sy};
   int flip = SDL_FLIP_NONE;
   if (scaleX_ < 0) flip |= SDL_FLIP_HORIZONTAL;
   if (scaleY_ < 0) flip |= SDL_FLIP_VERTICAL;
-  ApplyBlend(texture);
+  drawnSincePresent_ = true;
+  if (rotation_ == 0.0f && flip == SDL_FLIP_NONE) {
+    // Unturned: the plain copy, which SDL's software renderer blits in place
+    // (its turning copy makes scratch pictures on every call).
+    ApplyBlend(texture, opaque);
+    SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+    return;
+  }
+  const SDL_FPoint centre{handleX * sx, handleY * sy};
+  ApplyBlend(texture, false);
   SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, rotation_, &centre,
                     static_cast<SDL_RendererFlip>(flip));
 }
 
 void SdlBackend::Cls() {
   if (renderer_ == nullptr) return;
+  drawnSincePresent_ = true;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, ToByte(clearColor_.r), ToByte(clearColor_.g), ToByte(clearColor_.b), 255);
   SDL_RenderClear(renderer_);
@@ -534,16 +699,26 @@ void SdlBackend::DrawImage(ImageHandle handle, float x, float y, int frame) {
   SDL_Texture* texture = FrameTexture(image, frame);
   if (texture == nullptr) return;
   DrawTexture(texture, x, y, static_cast<float>(image.width), static_cast<float>(image.height), image.handleX,
-              image.handleY);
+              image.handleY, image.opaque[static_cast<std::size_t>(frame)]);
 }
 
 void SdlBackend::DrawRect(float x, float y, float width, float height) {
   if (renderer_ == nullptr || white_ == nullptr) return;
-  DrawTexture(white_, x, y, width, height, 0.0f, 0.0f);
+  if (rotation_ != 0.0f) {
+    DrawTexture(white_, x, y, width, height, 0.0f, 0.0f, false);
+    return;
+  }
+  // Unturned, a rectangle is a fill: no texture to sample.
+  drawnSincePresent_ = true;
+  const SDL_FRect area{x, y, width * std::fabs(scaleX_), height * std::fabs(scaleY_)};
+  SDL_SetRenderDrawBlendMode(renderer_, SdlBlend(blend_));
+  SDL_SetRenderDrawColor(renderer_, ToByte(color_.r), ToByte(color_.g), ToByte(color_.b), AlphaByte(alpha_));
+  SDL_RenderFillRectF(renderer_, &area);
 }
 
 void SdlBackend::DrawLine(float x1, float y1, float x2, float y2) {
   if (renderer_ == nullptr) return;
+  drawnSincePresent_ = true;
   SDL_SetRenderDrawBlendMode(renderer_, SdlBlend(blend_));
   SDL_SetRenderDrawColor(renderer_, ToByte(color_.r), ToByte(color_.g), ToByte(color_.b), AlphaByte(alpha_));
   SDL_RenderDrawLineF(renderer_, x1, y1, x2, y2);
@@ -601,7 +776,7 @@ void SdlBackend::DrawText(const std::string& text, float x, float y) {
       const float gx = x + (pen + static_cast<float>(glyph.left)) * sx;
       const float gy = y + static_cast<float>(font->glyphs->Ascent() - glyph.top) * sy;
       DrawTexture(texture, gx, gy, static_cast<float>(glyph.width), static_cast<float>(glyph.height), 0.0f,
-                  0.0f);
+                  0.0f, false);
     }
     pen += static_cast<float>(glyph.advance);
   }
@@ -626,19 +801,22 @@ void SdlBackend::Present() {
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
   const SDL_Rect dst = FitRect(width_, height_, outW, outH);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  // Bars only where the graphics leave part of the window uncovered.
+  if (dst.x > 0 || dst.y > 0 || dst.w < outW || dst.h < outH) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
   SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
   SDL_SetTextureColorMod(target_, 255, 255, 255);
   SDL_SetTextureAlphaMod(target_, 255);
   SDL_RenderCopy(renderer_, target_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
-  // Keep the frame just shown for GrabLastFrame.
-  SDL_SetRenderTarget(renderer_, lastFrame_);
-  SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
   SDL_SetRenderTarget(renderer_, target_);
+  // The drawing surface keeps the frame just shown for GrabLastFrame until
+  // the next frame draws.
   framePresented_ = true;
+  drawnSincePresent_ = false;
 }
 
 void SdlBackend::Flip(int sync) {

@@ -1,8 +1,9 @@
 // The SDL2 backend: a window with a 2-D renderer drawing into an off-screen
-// target of the graphics size (copied to the window at each present, and kept
-// as the last frame shown), SDL2_mixer audio, keyboard, mouse and game
-// controllers (hot-plugged) from SDL events mapped to Windows virtual-key
-// codes; their state lives in the shared input core. Images come from libpng and
+// target of the graphics size (copied to the window at each present; until
+// the next frame draws, it is also the last frame shown), SDL2_mixer audio,
+// keyboard, mouse and game controllers (hot-plugged) from SDL events mapped
+// to Windows virtual-key codes; their state lives in the shared input core.
+// Images come from libpng and
 // text from FreeType (platform/common); SDL only turns them into textures.
 #pragma once
 
@@ -52,6 +53,8 @@ class SdlBackend : public PlatformBackend {
   int ImageWidth(ImageHandle image) const override;
   int ImageHeight(ImageHandle image) const override;
   int ImageFrames(ImageHandle image) const override;
+  // The pixels of one frame of an image (a grab, say); null when there is none.
+  const PixelImage* ImagePixels(ImageHandle image, int frame) const;
 
   void Cls() override;
   void DrawImage(ImageHandle image, float x, float y, int frame) override;
@@ -123,6 +126,7 @@ class SdlBackend : public PlatformBackend {
     int height = 0;
     float handleX = 0, handleY = 0;
     std::vector<PixelImage> frames;
+    std::vector<bool> opaque;            // per frame: every pixel fully covers
     std::vector<SDL_Texture*> textures;  // made on first draw, per renderer
     int generation = -1;                 // renderer generation of the textures
   };
@@ -138,14 +142,16 @@ class SdlBackend : public PlatformBackend {
   };
 
   void DestroyRenderer();
-  void ApplyBlend(SDL_Texture* texture) const;
+  void ApplyBlend(SDL_Texture* texture, bool opaque) const;
   SDL_Texture* FrameTexture(Image& image, int frame);
   SDL_Texture* GlyphTexture(Font& font, unsigned char character);
   SDL_Texture* MakeTexture(const PixelImage& pixels, bool filtered);
-  void DrawTexture(SDL_Texture* texture, float x, float y, float w, float h, float handleX, float handleY);
+  void DrawTexture(SDL_Texture* texture, float x, float y, float w, float h, float handleX, float handleY,
+                   bool opaque);
   Font* CurrentFont();
   ImageHandle AddImage(Image image);
   void Present();
+  bool ReadLastFrame(PixelImage& frame);
   void PaceTo(int hertz);
   void HandleControllerEvent(const SDL_Event& event);
   void OpenController(int joystickIndex);
@@ -157,14 +163,14 @@ class SdlBackend : public PlatformBackend {
   // graphics
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* target_ = nullptr;     // what the game draws into
-  SDL_Texture* lastFrame_ = nullptr;  // copy of the last frame presented
-  SDL_Texture* white_ = nullptr;      // 1x1 white, for rectangles
+  SDL_Texture* target_ = nullptr;  // what the game draws into
+  SDL_Texture* white_ = nullptr;   // 1x1 white, for rectangles
   int generation_ = 0;
   bool rendererVSync_ = false;
   bool videoReady_ = false;
   int width_ = 0, height_ = 0, hertz_ = 60;
   bool framePresented_ = false;
+  bool drawnSincePresent_ = false;  // the drawing surface no longer holds the frame shown
   std::string title_;
   bool pointerVisible_ = true;
   Rgb mask_{0, 0, 0};
