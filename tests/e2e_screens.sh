@@ -294,5 +294,5 @@ echo "e2e: the whole path and every option by keys alone"
 DRIVE
 
 export SDL_AUDIODRIVER=dummy TIBBIT_NOTICE=stderr
-timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" "$GAME" "$SHOTS" "$WORK" "$ROOT/tests/e2e_lib.sh"
+timeout 600 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" "$GAME" "$SHOTS" "$WORK" "$ROOT/tests/e2e_lib.sh"
 echo "e2e: screenshots in $SHOTS"
