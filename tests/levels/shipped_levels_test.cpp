@@ -59,16 +59,6 @@ std::vector<SourceLevel> AllSourceLevels() {
   return all;
 }
 
-LevelData ParseSource(const SourceLevel& level) {
-  LevelTextError error;
-  const auto parsed = ParseLevelText(ReadWholeFile(level.source.string()), &error);
-  if (!parsed) {
-    ADD_FAILURE() << level.source << ":" << error.line << ": " << error.message;
-    return LevelData{};
-  }
-  return *parsed;
-}
-
 // The info box lines as the play state cuts them: each up to and with its '|'.
 std::vector<std::string> InfoLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -120,6 +110,9 @@ LevelData LevelOf(const std::string& text) {
   EXPECT_TRUE(parsed.has_value()) << error.line << ": " << error.message;
   return parsed.value_or(LevelData{});
 }
+
+// Callers trace the source's path, so a parse error names the file.
+LevelData ParseSource(const SourceLevel& level) { return LevelOf(ReadWholeFile(level.source.string())); }
 
 class ShippedLevelsTest : public ::testing::Test {
  protected:
