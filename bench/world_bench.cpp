@@ -11,10 +11,10 @@
 
 #include <time.h>
 
-#include "frontend/star_dust.h"
 #include "levels/level_text.h"
-#include "levels/map_editor_state.h"
+#include "media/star_dust.h"
 #include "platform/headless/headless_backend.h"
+#include "screens/map_editor_state.h"
 #include "tool/replay.h"
 #include "world/game_object.h"
 

@@ -19,7 +19,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libpng-dev zlib1g-dev libfreetype-dev
   googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev
   fonts-comfortaa
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool imagemagick clang-format
   librsvg2-bin sox
 )
 missing=()

@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/settings.h"
+#include "media/pointer.h"
 #include "media/sound_bank.h"
 #include "media/sprite_bank.h"
 #include "platform/platform.h"
@@ -8,8 +9,6 @@
 std::vector<std::unique_ptr<TAPPSTATE>> liAppStates;
 std::string strActiveState;
 TAPPSTATE* NewAppState = nullptr;
-std::string strCursorID = "CURSOR";
-int iCursorRotation = 0;
 int iFrameCounter = 0;
 int iFramesPerSlice = 7;
 int iSliceStart = 0;

@@ -33,12 +33,16 @@ class TAPP {
   std::string strSettingsFile = "Settings.ini";
 };
 
+// Thrown to end the program at once with an exit status, after the player has
+// been told why; ProgramMain returns the status.
+struct ProgramExit {
+  int status = 1;
+};
+
 // Registry of screens, in registration order; owns the states.
 extern std::vector<std::unique_ptr<TAPPSTATE>> liAppStates;
 extern std::string strActiveState;
 extern TAPPSTATE* NewAppState;
-extern std::string strCursorID;
-extern int iCursorRotation;
 extern int iFrameCounter;
 extern int iFramesPerSlice;
 extern int iSliceStart;

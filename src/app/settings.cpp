@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "files/file_io.h"
 #include "platform/platform.h"
 
 namespace {
@@ -40,13 +41,9 @@ std::vector<std::string> SplitLines(const std::string& content) {
 }
 
 std::optional<std::vector<std::string>> ReadLines(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  // A folder opens as a stream on Linux but cannot be read: treat it as missing.
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) return std::nullopt;
-  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return SplitLines(content);
+  const auto content = ReadWholeFile(file);
+  if (!content) return std::nullopt;
+  return SplitLines(*content);
 }
 
 bool StartsWith(const std::string& line, const std::string& pattern) {
@@ -78,56 +75,6 @@ std::optional<std::string> FindValue(const std::string& file, const std::string&
     if (StartsWith(line, pattern)) return RemoveAll(line, pattern);
   }
   return std::nullopt;
-}
-
-// Writes content to a new file beside the target and renames it over the
-// target, so the old file stays whole until the new one is complete.
-bool WriteFileAtomically(const std::string& file, const std::string& content) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path target(file);
-  // Write through a link to its file rather than replacing the link.
-  if (fs::is_symlink(target, ec)) {
-    const fs::path resolved = fs::weakly_canonical(target, ec);
-    if (!ec) target = resolved;
-  }
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  std::vector<char> tempName(pattern.begin(), pattern.end());
-  tempName.push_back('\0');
-  const int fd = mkstemp(tempName.data());
-  if (fd < 0) return false;
-  const std::string tempPath(tempName.data());
-
-  // Keep the old file's permissions; a new file gets the usual ones.
-  struct stat old {};
-  mode_t mode = 0644;
-  if (stat(target.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  bool ok = fchmod(fd, mode) == 0 || errno == EPERM;
-
-  const char* data = content.data();
-  std::size_t left = content.size();
-  while (ok && left > 0) {
-    const ssize_t written = write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  if (ok && fsync(fd) != 0) ok = false;
-  if (close(fd) != 0) ok = false;
-  if (ok && std::rename(tempPath.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) std::remove(tempPath.c_str());
-  return ok;
 }
 
 int DigitValue(char c) {

@@ -1,19 +1,16 @@
-// The four level operations on iMapGrid: load, save, build and clear.
+#include "levels/level_file.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 
 #include "app/settings.h"
+#include "files/file_io.h"
 #include "levels/level_text.h"
-#include "levels/map_editor_state.h"
 #include "platform/platform.h"
-#include "world/boulder.h"
-#include "world/crate.h"
-#include "world/crystal.h"
+#include "world/grid_codes.h"
 #include "world/player.h"
-#include "world/target_tile.h"
-#include "world/tiles.h"
 
 int iMapGrid[iMapLayers][iMapWidth][iMapHeight] = {};
 std::string strCurrentMap = "UNTITLED";
@@ -25,101 +22,65 @@ void ResetLevelGrid() {
   strCurrentMap = "UNTITLED";
 }
 
-namespace {
-
-std::optional<std::string> ReadBytes(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void ForgetInput() {
-  FlushKeys();
-  FlushMouse();
-}
-
-}  // namespace
-
-int TMAPEDITORSTATE::LoadMapFromFile(const std::string& path) {
-  strCurrentMap = path;
-  const auto bytes = ReadBytes(path);
+std::optional<LevelData> ReadBinaryLevel(const std::string& path, std::string* error) {
+  const auto bytes = ReadWholeFile(path);
   if (!bytes) {
-    Notify("Couldnt load a level file from: '" + path + "' ");
-    ForgetInput();
-    return 0;
+    if (error != nullptr) *error = "cannot read the level file '" + path + "'";
+    return std::nullopt;
   }
+  LevelData level;
   std::size_t at = 0;
-  if (!ReadSettingString(path, "StartText").empty()) {
+  level.startText = ReadSettingString(path, "StartText");
+  if (!level.startText.empty()) {
     // Skip the first line, up to and including its LF or NUL.
     while (at < bytes->size() && (*bytes)[at] != '\n' && (*bytes)[at] != '\0') ++at;
     if (at < bytes->size()) ++at;
   }
-  // A file that ends early reads its missing cells as empty.
   for (int layer = 0; layer < iMapLayers; ++layer)
     for (int x = 0; x < iMapWidth; ++x)
       for (int y = 0; y < iMapHeight; ++y) {
-        iMapGrid[layer][x][y] = at < bytes->size() ? static_cast<unsigned char>((*bytes)[at]) : 0;
+        level.cells[layer][x][y] = at < bytes->size() ? static_cast<unsigned char>((*bytes)[at]) : 0;
         ++at;
       }
-  return 1;
+  return level;
 }
 
-int TMAPEDITORSTATE::SaveMapToFile(const std::string& path) {
+bool LoadLevelGrid(const std::string& path, std::string* error) {
+  strCurrentMap = path;
+  const auto level = ReadBinaryLevel(path, error);
+  if (!level) return false;
+  LevelDataToGrid(*level);
+  return true;
+}
+
+bool SaveLevelGrid(const std::string& path, std::string* error) {
   std::string bytes;
   bytes.reserve(iMapLayers * iMapWidth * iMapHeight);
   for (int layer = 0; layer < iMapLayers; ++layer)
     for (int x = 0; x < iMapWidth; ++x)
       for (int y = 0; y < iMapHeight; ++y) bytes.push_back(static_cast<char>(iMapGrid[layer][x][y] & 0xFF));
-  if (!ReplaceFileContents(path, bytes)) {
-    Notify("Unable to create level file to '" + path + "'");
-    ForgetInput();
-    return 0;
+  if (!WriteFileAtomically(path, bytes)) {
+    if (error != nullptr) *error = "cannot write the level file '" + path + "'";
+    return false;
   }
-  return 0;
+  return true;
 }
 
-int TMAPEDITORSTATE::FlushMap() {
-  ResetLevelGrid();
-  return 0;
-}
-
-namespace {
-
-template <class T>
-void Build(int x, int y) {
-  TGAMEOBJECT::New<T>()->Create(static_cast<float>(x * iMapTileSize), static_cast<float>(y * iMapTileSize));
-}
-
-}  // namespace
-
-int TMAPEDITORSTATE::PlayCurrentMap() {
+void BuildLevelObjects() {
   int startX = 0;
   int startY = 0;
-  for (int layer = 0; layer < iMapLayers; ++layer)
+  for (int layerIndex = 0; layerIndex < iMapLayers; ++layerIndex)
     for (int x = 0; x < iMapWidth; ++x)
       for (int y = 0; y < iMapHeight; ++y) {
-        const int code = iMapGrid[layer][x][y];
-        if (layer == 0) {
-          if (code == 1) Build<TFLOOR>(x, y);
-          if (code == 2) Build<TWALL>(x, y);
-          if (code == 3) Build<TICE>(x, y);
-        } else if (layer == 1) {
-          if (code == 1) Build<TDOOR>(x, y);
-          if (code == 2) Build<TCRATE>(x, y);
-          if (code == 3) Build<TSTONE>(x, y);
-          if (code == 4) Build<TBOULDER>(x, y);
-          if (code == 5) Build<TCRYSTAL>(x, y);
-          if (code == 6) Build<TKEY>(x, y);
-        } else {
-          if (code == 1) Build<TTARGETTILE>(x, y);
-          if (code == 2) {
-            startX = x;
-            startY = y;
-          }
+        const GridCode* entry = FindGridCode(layerIndex, iMapGrid[layerIndex][x][y]);
+        if (entry == nullptr) continue;
+        if (entry->build != nullptr) {
+          entry->build(static_cast<float>(x * iMapTileSize), static_cast<float>(y * iMapTileSize));
+        } else if (layerIndex == layer::Marker && entry->code == code::PlayerStart) {
+          startX = x;
+          startY = y;
         }
       }
-  Build<TPLAYER>(startX, startY);
-  return 0;
+  TGAMEOBJECT::New<TPLAYER>()->Create(static_cast<float>(startX * iMapTileSize),
+                                      static_cast<float>(startY * iMapTileSize));
 }

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "app/settings.h"
-#include "levels/map_editor_state.h"
+#include "files/file_io.h"
+#include "levels/level_file.h"
+#include "world/grid_codes.h"
 
 namespace {
 
@@ -30,15 +32,34 @@ struct Symbol {
   Cell cell;
 };
 
-// The common cells, one character each (documented in docs/levels.md).
-constexpr Symbol kSymbols[] = {
-    {U' ', {0, 0, 0}}, {U'.', {1, 0, 0}}, {U'#', {2, 0, 0}}, {U'~', {3, 0, 0}},  //
-    {U'D', {1, 1, 0}}, {U'C', {1, 2, 0}}, {U'S', {1, 3, 0}}, {U'B', {1, 4, 0}},  //
-    {U'*', {1, 5, 0}}, {U'K', {1, 6, 0}}, {U'P', {1, 0, 2}}, {U'o', {1, 0, 1}},  //
-    {U'c', {3, 2, 0}}, {U's', {3, 3, 0}}, {U'b', {3, 4, 0}}, {U'+', {3, 5, 0}},  //
-    {U'k', {3, 6, 0}}, {U'p', {3, 0, 2}}, {U'O', {3, 0, 1}},                     //
-    {U'&', {1, 2, 1}}, {U'%', {1, 3, 1}}, {U'@', {1, 4, 1}},
-};
+// The common cells, one character each (documented in docs/levels.md): void,
+// each ground alone, and each object or marker on floor, on ice and on a
+// target tile, as the grid-code table names them.
+std::vector<Symbol> MakeSymbols() {
+  std::vector<Symbol> symbols = {{U' ', {0, 0, 0}}};
+  for (const GridCode& entry : GridCodes()) {
+    Cell onFloor{code::Floor, 0, 0};
+    Cell onIce{code::Ice, 0, 0};
+    if (entry.layer == layer::Ground) {
+      onFloor.ground = entry.code;
+    } else if (entry.layer == layer::Object) {
+      onFloor.object = onIce.object = entry.code;
+    } else {
+      onFloor.marker = onIce.marker = entry.code;
+    }
+    Cell onTarget = onFloor;
+    onTarget.marker = code::TargetTile;
+    if (entry.onFloor != 0) symbols.push_back({entry.onFloor, onFloor});
+    if (entry.onIce != 0) symbols.push_back({entry.onIce, onIce});
+    if (entry.onTarget != 0) symbols.push_back({entry.onTarget, onTarget});
+  }
+  return symbols;
+}
+
+const std::vector<Symbol>& Symbols() {
+  static const std::vector<Symbol> symbols = MakeSymbols();
+  return symbols;
+}
 
 // Characters no legend may take: ';' starts a comment, '=' and tab are
 // separators, ')' would end a raw string literal in a test.
@@ -48,13 +69,13 @@ const std::string kStartTextKey = "StartText=";
 const std::string kLegendKey = "Legend ";
 
 const Symbol* SymbolOf(char32_t ch) {
-  for (const Symbol& symbol : kSymbols)
+  for (const Symbol& symbol : Symbols())
     if (symbol.ch == ch) return &symbol;
   return nullptr;
 }
 
 const Symbol* SymbolFor(const Cell& cell) {
-  for (const Symbol& symbol : kSymbols)
+  for (const Symbol& symbol : Symbols())
     if (symbol.cell == cell) return &symbol;
   return nullptr;
 }
@@ -219,25 +240,80 @@ bool StartTextStorable(const std::string& text, std::string* why) {
   return true;
 }
 
-std::optional<LevelData> ParseLevelText(const std::string& text, LevelTextError* error) {
-  // Lines end with LF; a CR before the LF is dropped.
-  std::vector<std::string> lines;
-  {
-    std::size_t start = 0;
-    while (start <= text.size()) {
-      std::size_t end = text.find('\n', start);
-      const bool last = end == std::string::npos;
-      if (last) end = text.size();
-      std::string line = text.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!(last && line.empty())) lines.push_back(std::move(line));
-      if (last) break;
-      start = end + 1;
-    }
-  }
+namespace {
 
+// Lines end with LF; a CR before the LF is dropped.
+std::vector<std::string> SplitTextLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    const bool last = end == std::string::npos;
+    if (last) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!(last && line.empty())) lines.push_back(std::move(line));
+    if (last) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+using Legend = std::map<char32_t, Cell>;
+
+// One "Legend X=ground,object,marker" line (without its key) into the
+// legend; the reason when it is refused.
+std::optional<std::string> AddLegendLine(const std::string& rest, Legend& legend) {
+  const auto decoded = DecodeUtf8(rest);
+  if (!decoded || decoded->size() < 2 || (*decoded)[1] != U'=')
+    return "a legend line reads: Legend X=ground,object,marker";
+  const char32_t ch = (*decoded)[0];
+  if (SymbolOf(ch) != nullptr) return "the legend cannot redefine the standard cell " + Describe(ch);
+  if (Reserved(ch) || ch < 0x20 || ch == 0x7F) return Describe(ch) + " cannot be a legend character";
+  if (legend.count(ch) != 0) return "a second legend line for " + Describe(ch);
+  std::string codes;
+  for (std::size_t k = 2; k < decoded->size(); ++k) AppendUtf8(codes, (*decoded)[k]);
+  const auto cell = ParseCodes(codes);
+  if (!cell) return "legend codes must be three numbers 0..255: ground,object,marker";
+  legend[ch] = *cell;
+  return std::nullopt;
+}
+
+// One grid line as row `row` of the level; short rows are void to their end.
+std::optional<std::string> ReadGridRow(const std::string& line, int row, const Legend& legend,
+                                       LevelData& level) {
+  const auto decoded = DecodeUtf8(line);
+  if (!decoded) return "the line is not valid UTF-8";
+  std::size_t used = decoded->size();
+  while (used > 0 && (*decoded)[used - 1] == U' ') --used;
+  if (used == 0) return std::nullopt;
+  if (row >= iMapHeight) return "the level has more than " + std::to_string(iMapHeight) + " rows";
+  if (used > static_cast<std::size_t>(iMapWidth))
+    return "row " + std::to_string(row) + " is wider than " + std::to_string(iMapWidth) + " cells";
+  for (std::size_t column = 0; column < used; ++column) {
+    const char32_t ch = (*decoded)[column];
+    Cell cell;
+    if (const Symbol* symbol = SymbolOf(ch)) {
+      cell = symbol->cell;
+    } else if (const auto found = legend.find(ch); found != legend.end()) {
+      cell = found->second;
+    } else {
+      return "unknown cell " + Describe(ch) + " in column " + std::to_string(column) +
+             (ch == U'\t' ? " (use spaces for void)" : " (define it with a Legend line)");
+    }
+    level.cells[layer::Ground][column][row] = static_cast<std::uint8_t>(cell.ground);
+    level.cells[layer::Object][column][row] = static_cast<std::uint8_t>(cell.object);
+    level.cells[layer::Marker][column][row] = static_cast<std::uint8_t>(cell.marker);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<LevelData> ParseLevelText(const std::string& text, LevelTextError* error) {
+  const std::vector<std::string> lines = SplitTextLines(text);
   LevelData level;
-  std::map<char32_t, Cell> legend;
+  Legend legend;
   bool haveStartText = false;
   std::size_t index = 0;
 
@@ -255,56 +331,17 @@ std::optional<LevelData> ParseLevelText(const std::string& text, LevelTextError*
       continue;
     }
     if (StartsWith(line, kLegendKey)) {
-      const auto decoded = DecodeUtf8(line.substr(kLegendKey.size()));
-      if (!decoded || decoded->size() < 2 || (*decoded)[1] != U'=')
-        return Fail(error, number, "a legend line reads: Legend X=ground,object,marker");
-      const char32_t ch = (*decoded)[0];
-      if (SymbolOf(ch) != nullptr)
-        return Fail(error, number, "the legend cannot redefine the standard cell " + Describe(ch));
-      if (Reserved(ch) || ch < 0x20 || ch == 0x7F)
-        return Fail(error, number, Describe(ch) + " cannot be a legend character");
-      if (legend.count(ch) != 0) return Fail(error, number, "a second legend line for " + Describe(ch));
-      std::string codes;
-      for (std::size_t k = 2; k < decoded->size(); ++k) AppendUtf8(codes, (*decoded)[k]);
-      const auto cell = ParseCodes(codes);
-      if (!cell)
-        return Fail(error, number, "legend codes must be three numbers 0..255: ground,object,marker");
-      legend[ch] = *cell;
+      if (auto refused = AddLegendLine(line.substr(kLegendKey.size()), legend))
+        return Fail(error, number, std::move(*refused));
       continue;
     }
     break;
   }
 
-  // Grid: every remaining line is a row, from row 0; short rows and missing
-  // rows are void.
+  // Grid: every remaining line is a row, from row 0; missing rows are void.
   for (int row = 0; index < lines.size(); ++index, ++row) {
-    const int number = static_cast<int>(index) + 1;
-    const auto decoded = DecodeUtf8(lines[index]);
-    if (!decoded) return Fail(error, number, "the line is not valid UTF-8");
-    std::size_t used = decoded->size();
-    while (used > 0 && (*decoded)[used - 1] == U' ') --used;
-    if (used == 0) continue;
-    if (row >= iMapHeight)
-      return Fail(error, number, "the level has more than " + std::to_string(iMapHeight) + " rows");
-    if (used > static_cast<std::size_t>(iMapWidth))
-      return Fail(error, number,
-                  "row " + std::to_string(row) + " is wider than " + std::to_string(iMapWidth) + " cells");
-    for (std::size_t column = 0; column < used; ++column) {
-      const char32_t ch = (*decoded)[column];
-      Cell cell;
-      if (const Symbol* symbol = SymbolOf(ch)) {
-        cell = symbol->cell;
-      } else if (const auto found = legend.find(ch); found != legend.end()) {
-        cell = found->second;
-      } else {
-        return Fail(error, number,
-                    "unknown cell " + Describe(ch) + " in column " + std::to_string(column) +
-                        (ch == U'\t' ? " (use spaces for void)" : " (define it with a Legend line)"));
-      }
-      level.cells[0][column][row] = static_cast<std::uint8_t>(cell.ground);
-      level.cells[1][column][row] = static_cast<std::uint8_t>(cell.object);
-      level.cells[2][column][row] = static_cast<std::uint8_t>(cell.marker);
-    }
+    if (auto refused = ReadGridRow(lines[index], row, legend, level))
+      return Fail(error, static_cast<int>(index) + 1, std::move(*refused));
   }
   return level;
 }
@@ -388,7 +425,7 @@ std::optional<LevelData> ReadLevelFile(const std::string& path, LevelFileKind ki
     return std::nullopt;
   }
   if (kind == LevelFileKind::Binary) {
-    TMAPEDITORSTATE::LoadMapFromFile(path);
+    if (!LoadLevelGrid(path, error)) return std::nullopt;
     return LevelDataFromGrid(ReadSettingString(path, "StartText"));
   }
   std::ifstream in(path, std::ios::binary);
@@ -415,52 +452,9 @@ bool WriteLevelFile(const std::string& path, const LevelData& level, LevelFileKi
     return false;
   }
   const std::string bytes = kind == LevelFileKind::Text ? FormatLevelText(level) : LevelFileBytes(level);
-  if (!ReplaceFileContents(path, bytes)) {
+  if (!WriteFileAtomically(path, bytes)) {
     if (error != nullptr) *error = "cannot write the level file '" + path + "'";
     return false;
   }
   return true;
-}
-
-namespace {
-
-// Permissions for the new file: those of the file it replaces, else the
-// usual ones for a new file.
-mode_t NewFileMode(const std::string& path) {
-  struct stat old {};
-  if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) return old.st_mode & 07777;
-  const mode_t mask = umask(022);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-}  // namespace
-
-bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
-  std::error_code ec;
-  if (path.empty() || std::filesystem::is_directory(path, ec)) return false;
-  const std::filesystem::path target(path);
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  std::string pattern = (folder / ("." + target.filename().string() + ".saving-XXXXXX")).string();
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && fchmod(fd, NewFileMode(path)) == 0 && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok) ok = std::rename(pattern.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(pattern.c_str());
-  return ok;
 }

@@ -53,8 +53,3 @@ std::optional<LevelData> ReadLevelFile(const std::string& path, LevelFileKind ki
 // Writes a level file of the given form; the old file is replaced only once
 // the new one is complete. false with a message when it cannot be written.
 bool WriteLevelFile(const std::string& path, const LevelData& level, LevelFileKind kind, std::string* error);
-
-// Writes the bytes to a temporary file beside path and renames it over path,
-// keeping the old file's permissions. false when any step fails; the old file
-// is then untouched.
-bool ReplaceFileContents(const std::string& path, const std::string& bytes);

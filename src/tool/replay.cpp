@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frontend/star_dust.h"
+#include "levels/level_file.h"
 #include "levels/level_text.h"
-#include "levels/map_editor_state.h"
+#include "media/effects.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "world/game_object.h"
@@ -87,6 +87,9 @@ bool LevelAtRest() {
 }
 
 ReplayResult ReplayBuiltLevel(HeadlessBackend& backend, std::string_view moves, long restLimit) {
+  // Star dust and sounds are for the eyes and ears only: a replay shows none.
+  const bool effectsWereOn = EffectsEnabled();
+  SetEffectsEnabled(false);
   ReplayResult result;
   backend.MoveMouse(0, 0);
   bool completed = false;
@@ -113,8 +116,7 @@ ReplayResult ReplayBuiltLevel(HeadlessBackend& backend, std::string_view moves, 
   }
   result.completed = completed;
   FillResult(result);
-  // Star dust is for the eyes only; a replay leaves none behind.
-  liStarDust.clear();
+  SetEffectsEnabled(effectsWereOn);
   return result;
 }
 
@@ -126,11 +128,10 @@ std::optional<ReplayResult> ReplayLevelFile(HeadlessBackend& backend, const std:
     const auto level = ReadLevelFile(levelFile, LevelFileKind::Text, error);
     if (!level) return std::nullopt;
     LevelDataToGrid(*level);
-  } else if (TMAPEDITORSTATE::LoadMapFromFile(levelFile) == 0) {
-    if (error != nullptr) *error = "cannot read the level file '" + levelFile + "'";
+  } else if (!LoadLevelGrid(levelFile, error)) {
     return std::nullopt;
   }
-  TMAPEDITORSTATE::PlayCurrentMap();
+  BuildLevelObjects();
   ReplayResult result = ReplayBuiltLevel(backend, moves);
   TGAMEOBJECT::RemoveAll();
   return result;

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "levels/map_editor_state.h"
+#include "levels/level_file.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "world/game_object.h"
@@ -129,7 +129,7 @@ solver::Grid SolverGridOf(const LevelData& level) {
 ReplayResult ReplayLevelData(HeadlessBackend& backend, const LevelData& level, std::string_view moves) {
   TGAMEOBJECT::RemoveAll();
   LevelDataToGrid(level);
-  TMAPEDITORSTATE::PlayCurrentMap();
+  BuildLevelObjects();
   ReplayResult result = ReplayBuiltLevel(backend, moves);
   TGAMEOBJECT::RemoveAll();
   return result;

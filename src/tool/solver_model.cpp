@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "world/grid_codes.h"
+
 namespace solver {
 
 namespace {
@@ -33,20 +35,39 @@ Level::Level(const Grid& grid)
       tileAt_(kAreaWidth * kAreaHeight, -1) {
   for (int x = 0; x < kGridWidth; ++x) {
     for (int y = 0; y < kGridHeight; ++y) {
-      const int code = grid.at(0, x, y);
+      const int ground = grid.at(layer::Ground, x, y);
       const int c = AreaIndex(x, y);
-      if (code == 1) ground_[c] = kFloor;
-      if (code == 2) ground_[c] = kWall;
-      if (code == 3) ground_[c] = kIce;
+      if (ground == code::Floor) ground_[c] = kFloor;
+      if (ground == code::Wall) ground_[c] = kWall;
+      if (ground == code::Ice) ground_[c] = kIce;
     }
   }
   for (int x = 0; x < kGridWidth; ++x) {
     for (int y = 0; y < kGridHeight; ++y) {
-      const int code = grid.at(1, x, y);
-      if (code < 1 || code > 6) continue;
-      static constexpr Kind kinds[] = {Kind::Door,    Kind::Crate,   Kind::Stone,
-                                       Kind::Boulder, Kind::Crystal, Kind::Key};
-      const Kind kind = kinds[code - 1];
+      const int object = grid.at(layer::Object, x, y);
+      Kind kind;
+      switch (object) {
+        case code::Door:
+          kind = Kind::Door;
+          break;
+        case code::Crate:
+          kind = Kind::Crate;
+          break;
+        case code::Stone:
+          kind = Kind::Stone;
+          break;
+        case code::Boulder:
+          kind = Kind::Boulder;
+          break;
+        case code::Crystal:
+          kind = Kind::Crystal;
+          break;
+        case code::Key:
+          kind = Kind::Key;
+          break;
+        default:
+          continue;
+      }
       const int index = static_cast<int>(objects_.size());
       objects_.push_back({kind, x, y});
       switch (kind) {
@@ -69,12 +90,12 @@ Level::Level(const Grid& grid)
   }
   for (int x = 0; x < kGridWidth; ++x) {
     for (int y = 0; y < kGridHeight; ++y) {
-      const int code = grid.at(2, x, y);
-      if (code == 1) {
+      const int marker = grid.at(layer::Marker, x, y);
+      if (marker == code::TargetTile) {
         tileAt_[AreaIndex(x, y)] = static_cast<std::int16_t>(tileX_.size());
         tileX_.push_back(x);
         tileY_.push_back(y);
-      } else if (code == 2) {
+      } else if (marker == code::PlayerStart) {
         playerX_ = x;
         playerY_ = y;
       }

@@ -1,7 +1,6 @@
 #include "world/crate.h"
 
-#include "frontend/star_dust.h"
-#include "media/sound_bank.h"
+#include "media/effects.h"
 #include "media/sprite_bank.h"
 
 namespace {
@@ -73,9 +72,7 @@ int TCRATE::Render() {
 int TCRATE::TriggerSpeciality() {
   if (iVisible == 0) return 0;
   iVisible = 0;
-  strStarColor = "BROWN";
-  TSTARDUST::Emit(fXPos, fYPos, 0);
-  SoundBank.PlaySoundFX("CRATEPLOSION");
+  PlayEffect(fXPos, fYPos, "BROWN", "CRATEPLOSION");
   return 0;
 }
 

@@ -1,7 +1,6 @@
 #include "world/crystal.h"
 
-#include "frontend/star_dust.h"
-#include "media/sound_bank.h"
+#include "media/effects.h"
 #include "media/sprite_bank.h"
 #include "platform/platform.h"
 
@@ -39,9 +38,7 @@ void Collect(TGAMEOBJECT& item, int& counter, const char* color) {
   if (item.iVisible == 0) return;
   counter += 1;
   item.iVisible = 0;
-  strStarColor = color;
-  TSTARDUST::Emit(item.fXPos, item.fYPos, 0);
-  SoundBank.PlaySoundFX("PICKUP");
+  PlayEffect(item.fXPos, item.fYPos, color, "PICKUP");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "world/player.h"
 
-#include "app/app.h"
+#include "media/pointer.h"
 #include "media/sprite_bank.h"
 #include "platform/platform.h"
 

@@ -98,14 +98,14 @@ TEST_F(SettingsTest, WritesEveryLineWithCrLf) {
     SCOPED_TRACE(c.name);
     const std::string path = Ini(c.before);
     EXPECT_EQ(WriteSetting(path, c.key, c.value), 0);
-    EXPECT_EQ(ReadWholeFile(path), c.after);
+    EXPECT_EQ(ReadFileText(path), c.after);
   }
 }
 
 TEST_F(SettingsTest, WriteCreatesAMissingFileWithTheOneLine) {
   const std::string path = dir_.File("Settings.ini");
   WriteSetting(path, "SOUNDS", "1");
-  EXPECT_EQ(ReadWholeFile(path), "SOUNDS=1\r\n");
+  EXPECT_EQ(ReadFileText(path), "SOUNDS=1\r\n");
   ASSERT_EQ(backend().DebugLines().size(), 1u);
   EXPECT_EQ(backend().DebugLines()[0], "Failed to open file from: " + path);
   // No temporary file is left beside it.
@@ -134,7 +134,7 @@ TEST_F(SettingsTest, FailedWriteKeepsTheOldFile) {
 
   ASSERT_FALSE(backend().DebugLines().empty());
   EXPECT_EQ(backend().DebugLines().back(), "Failed to write file: " + path);
-  EXPECT_EQ(ReadWholeFile(path), original);
+  EXPECT_EQ(ReadFileText(path), original);
   EXPECT_EQ(ReadSettingInt(path, "SOUNDS"), 1);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
 }

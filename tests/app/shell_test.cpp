@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "media/pointer.h"
 #include "support/headless_fixture.h"
 
 namespace {

@@ -22,7 +22,7 @@ TEST_F(HiscoreTest, MissingFolderIsCreatedBeforeTheFirstWrite) {
   ASSERT_FALSE(std::filesystem::exists("Media/Hiscores"));
   EXPECT_EQ(ReadHiscore("Pack", "01 First Steps"), 0);
   EXPECT_EQ(WriteHiscore("Pack", "01 First Steps", 20), 1);
-  EXPECT_EQ(ReadWholeFile("Media/Hiscores/Pack.dat"), "01 First Steps=20\r\n");
+  EXPECT_EQ(ReadFileText("Media/Hiscores/Pack.dat"), "01 First Steps=20\r\n");
   EXPECT_EQ(ReadHiscore("Pack", "01 First Steps"), 20);
   EXPECT_EQ(ReadHiscoreText("Pack", "01 First Steps"), "20");
 }
@@ -31,7 +31,7 @@ TEST_F(HiscoreTest, KeysSharingABeginningKeepSeparateLines) {
   WriteHiscore("Pack", "Level1", 30);
   WriteHiscore("Pack", "Level10", 40);
   WriteHiscore("Pack", "Level1", 25);
-  EXPECT_EQ(ReadWholeFile("Media/Hiscores/Pack.dat"), "Level1=25\r\nLevel10=40\r\n");
+  EXPECT_EQ(ReadFileText("Media/Hiscores/Pack.dat"), "Level1=25\r\nLevel10=40\r\n");
   EXPECT_EQ(ReadHiscore("Pack", "Level10"), 40);
   EXPECT_EQ(ReadHiscore("Pack", "Level"), 0);
 }
@@ -53,7 +53,7 @@ TEST_F(HiscoreTest, UnwritableFolderLeavesTheGameRunning) {
   WriteWholeFile("Media/Hiscores", "not a folder");
   EXPECT_EQ(WriteHiscore("Pack", "A", 5), 0);
   EXPECT_EQ(ReadHiscore("Pack", "A"), 0);
-  EXPECT_EQ(ReadWholeFile("Media/Hiscores"), "not a folder");
+  EXPECT_EQ(ReadFileText("Media/Hiscores"), "not a folder");
 }
 
 TEST_F(HiscoreTest, DisplayTextShowsNoneForNothingOrHugeValues) {

@@ -28,7 +28,7 @@ TEST_F(LevelFileTest, SaveWritesTheGridInLayerColumnRowOrder) {
   iMapGrid[1][5][5] = 0x106;  // only the low 8 bits are written
   const std::string path = dir_.File("level");
   EXPECT_EQ(TMAPEDITORSTATE::SaveMapToFile(path), 0);
-  const std::string bytes = ReadWholeFile(path);
+  const std::string bytes = ReadFileText(path);
   ASSERT_EQ(bytes.size(), 2250u);
   EXPECT_EQ(bytes[At(0, 0, 1)], 1);
   EXPECT_EQ(bytes[At(1, 2, 0)], 4);
@@ -173,7 +173,7 @@ TEST_F(LevelFileTest, FailedSaveKeepsTheOldLevel) {
   setrlimit(RLIMIT_FSIZE, &saved);
   sigaction(SIGXFSZ, &previous, nullptr);
 
-  EXPECT_EQ(ReadWholeFile(path), old);
+  EXPECT_EQ(ReadFileText(path), old);
   ASSERT_EQ(backend().Notices().size(), 1u);
   EXPECT_EQ(backend().Notices()[0], "Unable to create level file to '" + path + "'");
   int files = 0;
@@ -188,7 +188,7 @@ TEST_F(LevelFileTest, SaveReplacesTheOldFileAndKeepsItsPermissions) {
                                          std::filesystem::perms::owner_write |
                                          std::filesystem::perms::group_read);
   TMAPEDITORSTATE::SaveMapToFile(path);
-  EXPECT_EQ(ReadWholeFile(path), GridBytes());
+  EXPECT_EQ(ReadFileText(path), GridBytes());
   const auto perms = std::filesystem::status(path).permissions();
   EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_read |
                                                      std::filesystem::perms::owner_write |

@@ -164,7 +164,7 @@ TEST_F(LevelTextRoundTripTest, TextFilesAreReadAndWrittenWhole) {
   const LevelData level = ParseTestLevel("StartText=Hi|\n#P~C.#");
   std::string why;
   ASSERT_TRUE(WriteLevelFile(path, level, LevelFileKind::Text, &why));
-  EXPECT_EQ(ReadWholeFile(path), "StartText=Hi|\n#P~C.#\n");
+  EXPECT_EQ(ReadFileText(path), "StartText=Hi|\n#P~C.#\n");
   const auto reread = ReadLevelFile(path, LevelFileKind::Text, &why);
   ASSERT_TRUE(reread);
   EXPECT_EQ(*reread, level);

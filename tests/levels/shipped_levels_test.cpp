@@ -112,7 +112,7 @@ LevelData LevelOf(const std::string& text) {
 }
 
 // Callers trace the source's path, so a parse error names the file.
-LevelData ParseSource(const SourceLevel& level) { return LevelOf(ReadWholeFile(level.source.string())); }
+LevelData ParseSource(const SourceLevel& level) { return LevelOf(ReadFileText(level.source.string())); }
 
 class ShippedLevelsTest : public ::testing::Test {
  protected:
@@ -175,7 +175,7 @@ TEST_F(ShippedLevelsTest, EveryLevelFileIsItsConvertedSource) {
     SCOPED_TRACE(level.source.string());
     const LevelData parsed = ParseSource(level);
     ASSERT_TRUE(fs::is_regular_file(level.binary)) << "missing; run scripts/build_levels.sh";
-    EXPECT_TRUE(ReadWholeFile(level.binary.string()) == LevelFileBytes(parsed))
+    EXPECT_TRUE(ReadFileText(level.binary.string()) == LevelFileBytes(parsed))
         << level.binary << " differs from its source; run scripts/build_levels.sh";
   }
 }

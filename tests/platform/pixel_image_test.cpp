@@ -35,7 +35,7 @@ TEST(PixelImageTest, BrokenOrMissingFilesDoNotDecode) {
   EXPECT_FALSE(DecodePngFile(dir.File("text.png")).has_value());
   // A real header cut short.
   ASSERT_TRUE(EncodePngFile(dir.File("whole.png"), SmallPicture()));
-  const std::string whole = ReadWholeFile(dir.File("whole.png"));
+  const std::string whole = ReadFileText(dir.File("whole.png"));
   WriteWholeFile(dir.File("cut.png"), whole.substr(0, whole.size() / 2));
   EXPECT_FALSE(DecodePngFile(dir.File("cut.png")).has_value());
 }

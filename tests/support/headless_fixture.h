@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "media/pointer.h"
 #include "media/sound_bank.h"
 #include "media/sprite_bank.h"
 #include "platform/headless/headless_backend.h"
@@ -57,7 +58,7 @@ class ScopedWorkingDir {
   std::filesystem::path previous_;
 };
 
-inline std::string ReadWholeFile(const std::string& path) {
+inline std::string ReadFileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/star_dust.h"
 #include "levels/level_text.h"
-#include "levels/map_editor_state.h"
+#include "media/star_dust.h"
+#include "screens/map_editor_state.h"
 #include "support/headless_fixture.h"
 #include "world/boulder.h"
 #include "world/crate.h"

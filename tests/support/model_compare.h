@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "levels/level_text.h"
-#include "levels/map_editor_state.h"
+#include "screens/map_editor_state.h"
 #include "tool/replay.h"
 #include "tool/solver_model.h"
 #include "world/game_object.h"

@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/game.h"
-#include "frontend/level_pack_selection.h"
-#include "frontend/level_selection.h"
-#include "frontend/menu_button.h"
-#include "frontend/menu_state.h"
-#include "frontend/star_dust.h"
+#include "game/game.h"
 #include "levels/level_grid.h"
 #include "levels/level_text.h"
-#include "levels/test_state.h"
+#include "media/star_dust.h"
 #include "media/stick_fade.h"
+#include "screens/level_pack_selection.h"
+#include "screens/level_selection.h"
+#include "screens/menu_button.h"
+#include "screens/menu_state.h"
+#include "screens/test_state.h"
 #include "support/headless_fixture.h"
 #include "world/game_object.h"
 

@@ -163,13 +163,13 @@ TEST_F(ReplayToolTest, ConvertAndShow) {
   WriteWholeFile(dir_.File("in.txt"), text);
   ToolRun run = RunGlenrow({"convert", dir_.File("in.txt"), dir_.File("Level01")});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(ReadWholeFile(dir_.File("Level01")).size(), 2250u + 17u);
+  EXPECT_EQ(ReadFileText(dir_.File("Level01")).size(), 2250u + 17u);
   run = RunGlenrow({"show", dir_.File("Level01")});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, text);
   run = RunGlenrow({"convert", dir_.File("Level01"), dir_.File("out.txt")});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(ReadWholeFile(dir_.File("out.txt")), text);
+  EXPECT_EQ(ReadFileText(dir_.File("out.txt")), text);
 
   WriteWholeFile(dir_.File("bad.txt"), "#?#\n");
   run = RunGlenrow({"convert", dir_.File("bad.txt"), dir_.File("Level02")});

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "levels/level_text.h"
-#include "levels/map_editor_state.h"
+#include "screens/map_editor_state.h"
 #include "support/headless_fixture.h"
 #include "support/model_compare.h"
 #include "tool/replay.h"

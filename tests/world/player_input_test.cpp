@@ -1,5 +1,6 @@
 // The player's input: camera follow, free and drag scrolling, the mouse walk
 // zones and pointer, and its drawing turned to its facing.
+#include "media/pointer.h"
 #include "support/level_fixture.h"
 
 namespace {

@@ -1,0 +1,113 @@
+#include "game/game.h"
+
+#include "app/settings.h"
+#include "game/game_states.h"
+#include "media/sound_bank.h"
+#include "media/sprite_bank.h"
+
+TGAME Game;
+FontHandle GameFont = 0;
+const char* const kGameFontFile = "Media/Fonts/bbl.ttf";
+
+const std::vector<MediaEntry>& ImageCatalogue() {
+  static const std::vector<MediaEntry> images = {
+      {"FENWOLDLOGO", "Media/Graphics/GUI/Fenwoldvellix.png"},
+      {"PLAYER", "Media/Graphics/Tibbit.png"},
+      {"CRATE", "Media/Graphics/Crate.png"},
+      {"CRYSTAL", "Media/Graphics/Crystal.png"},
+      {"KEY", "Media/Graphics/Key.png"},
+      {"STONE", "Media/Graphics/Stone.png"},
+      {"BOULDER", "Media/Graphics/Boulder.png"},
+      {"LOGO", "Media/Graphics/Logo.png"},
+      {"BACKGROUND", "Media/Graphics/Background.png"},
+      {"TARGETTILE_RED", "Media/Graphics/TargetTiles/Red.png"},
+      {"DOOR", "Media/Graphics/Door.png"},
+      {"WALL", "Media/Graphics/Wall.png"},
+      {"ICE", "Media/Graphics/Ice.png"},
+      {"GRASS", "Media/Graphics/Grass.png"},
+      {"STAR_YELLOW", "Media/Graphics/Star_yellow.png"},
+      {"STAR_WHITE", "Media/Graphics/Star_white.png"},
+      {"STAR_BROWN", "Media/Graphics/Star_brown.png"},
+      {"LEVELCOMPLETED", "Media/Graphics/GUI/LevelCompleted.png"},
+      {"CURSOR", "Media/Graphics/GUI/Cursor.png"},
+      {"MOVECURSOR", "Media/Graphics/GUI/MoveCursor.png"},
+      {"CLOUD1", "Media/Graphics/Clouds/Shiny_0.png"},
+      {"CLOUD2", "Media/Graphics/Clouds/Shiny_1.png"},
+      {"BUTTON_IDLE", "Media/Graphics/GUI/Button_Idle.png"},
+      {"BUTTON_HOOVER", "Media/Graphics/GUI/Button_Hoover.png"},
+      {"BACKGROUND_HILLS", "Media/Graphics/Background_Hills.png"},
+  };
+  return images;
+}
+
+const std::vector<MediaEntry>& SoundCatalogue() {
+  static const std::vector<MediaEntry> sounds = {
+      {"BUTTON_HOOVER", "Media/Sounds/Button_Hoover.wav"},
+      {"BUTTON_SELECT", "Media/Sounds/Button_Select.wav"},
+      {"PICKUP", "Media/Sounds/Pickup.wav"},
+      {"CRATEPLOSION", "Media/Sounds/Crateplosion.wav"},
+  };
+  return sounds;
+}
+
+namespace {
+
+// One frame of the logo fade: the logo under a white veil of the given alpha.
+void DrawLogoFrame(float veil) {
+  const int width = GraphicsWidth();
+  const int height = GraphicsHeight();
+  Cls();
+  SpriteBank.QDraw("FENWOLDLOGO", static_cast<float>(width / 2), static_cast<float>(height / 2), 0);
+  SetAlpha(veil);
+  DrawRect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
+  SetAlpha(1.0f);
+  Flip(kFlipPaced);
+}
+
+}  // namespace
+
+int TGAME::OnInit() {
+  SetBlend(BlendMode::Alpha);
+  SeedRnd(Millisecs());
+  SetAutoMidHandle(true);
+  SoundBank.iMusicOn = ReadSettingInt("Settings.ini", "MUSIC");
+  SoundBank.iSoundsOn = ReadSettingInt("Settings.ini", "SOUNDS");
+  ShowPointer(false);
+
+  const auto& images = ImageCatalogue();
+  if (SpriteBank.LoadSprite(images[0].id, images[0].file, kImageDefaultFlags) == 0) return 0;
+
+  SetClearColor(255, 255, 255);
+  Cls();
+  Flip(kFlipPaced);
+
+  float veil = 1.0f;
+  for (int step = 0; step <= 100; ++step) {
+    veil -= 0.01f;
+    DrawLogoFrame(veil);
+  }
+  Delay(1000);
+  for (int step = 0; step <= 100; ++step) {
+    veil += 0.01f;
+    DrawLogoFrame(veil);
+  }
+  Delay(100);
+
+  for (std::size_t i = 1; i < images.size(); ++i) {
+    if (SpriteBank.LoadSprite(images[i].id, images[i].file, kImageDefaultFlags) == 0) return 0;
+  }
+  for (const auto& sound : SoundCatalogue()) {
+    if (SoundBank.LoadSoundFX(sound.id, sound.file, 0) == 0) return 0;
+  }
+
+  GameFont = LoadFont(kGameFontFile, 26, true);
+  SetFont(GameFont);
+
+  CreateStarDustEmitter();
+  CreateMenuButton();
+
+  FlushMouse();
+  return 1;
+}
+
+int TGAME::OnExit() { return 0; }

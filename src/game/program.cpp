@@ -1,0 +1,44 @@
+#include "game/program.h"
+
+#include <string>
+
+#include "app/app.h"
+#include "game/game.h"
+#include "game/game_states.h"
+#include "media/pointer.h"
+#include "media/sound_bank.h"
+#include "media/sprite_bank.h"
+#include "platform/platform.h"
+
+int ProgramMain(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--debug") EnableDebugLog(true);
+  }
+
+  // The shell's globals.
+  liAppStates.clear();
+  NewAppState = nullptr;
+  strCursorID = "CURSOR";
+  iCursorRotation = 0;
+  iFrameCounter = 0;
+  iFramesPerSlice = 7;
+  SpriteBank = std::move(*TSPRITEBANK::Create());
+  SoundBank = std::move(*TSOUNDBANK::Create());
+  iSliceStart = Millisecs();
+
+  CreateGameGlobals();
+
+  Game = TGAME();
+  GameFont = 0;
+
+  try {
+    CreateGameStates();
+
+    SetWindowTitle("Tibbit Glenrow 2");
+    strActiveState = "MENUSTATE";
+    Game.Execute();
+  } catch (const ProgramExit& exit) {
+    return exit.status;
+  }
+  return 0;
+}

@@ -1,0 +1,24 @@
+// Level files and the grid: reading and writing the binary level file,
+// building the level's objects from iMapGrid, clearing the grid. These tell
+// nobody about a failure; they return it. The editor's class functions
+// (TMAPEDITORSTATE::LoadMapFromFile and the others) wrap them with the
+// game's notices.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "levels/level_text.h"
+
+// Reads a binary level file: an optional "StartText=" first line, then the
+// grid bytes; a file that ends early reads its missing cells as empty.
+// nullopt with a message naming the file when it cannot be read.
+std::optional<LevelData> ReadBinaryLevel(const std::string& path, std::string* error = nullptr);
+// Reads a binary level file into iMapGrid and names the grid after it
+// (strCurrentMap is set even when the read fails). false with a message.
+bool LoadLevelGrid(const std::string& path, std::string* error = nullptr);
+// Writes iMapGrid as a 2250-byte level file, replacing any old file only once
+// the new one is complete. false with a message.
+bool SaveLevelGrid(const std::string& path, std::string* error = nullptr);
+// Builds the game objects of iMapGrid, the player last, at its start cell.
+void BuildLevelObjects();

@@ -1,0 +1,4 @@
+#include "media/pointer.h"
+
+std::string strCursorID = "CURSOR";
+int iCursorRotation = 0;

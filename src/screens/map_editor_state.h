@@ -1,0 +1,57 @@
+// TMAPEDITORSTATE: the level editor screen, and the class functions that
+// load, save, build and clear the level grid, which the other screens call
+// without an instance.
+#pragma once
+
+#include <string>
+
+#include "app/app.h"
+#include "levels/level_grid.h"
+#include "world/grid_codes.h"
+
+class TMAPEDITORSTATE : public TAPPSTATE {
+ public:
+  static int Create();
+  int OnUpdate() override;
+  int OnRender() override;
+
+  // Reads a level file into iMapGrid; 1 when read, 0 when it cannot be opened.
+  static int LoadMapFromFile(const std::string& path);
+  // Writes iMapGrid as a 2250-byte level file. Returns 0.
+  static int SaveMapToFile(const std::string& path);
+  // Builds the game objects of iMapGrid, the player last. Returns 0.
+  static int PlayCurrentMap();
+  // Clears the grid and names it "UNTITLED". Returns 0.
+  static int FlushMap();
+
+  // Draws one palette entry at (x, y), dimmed unless the mouse is over it,
+  // and selects it while the left button is held over it.
+  int ClickyTile(const std::string& id, int x, int y);
+  // The modal name prompts: they run their own frames until Enter or Esc.
+  int LoadMapShow();
+  int SaveMapShow();
+};
+
+// The folder the editor loads from and saves to; a typed name is appended.
+inline constexpr const char* kUserLevelsFolder = "Media/Levels/User Levels/";
+// Longest name the prompts accept by typing.
+inline constexpr int kMapNameLength = 14;
+inline constexpr int kPaletteCodes = kGridCodesPerLayer;
+
+// Sprite ID that shows each (layer, code); "" where a code has no image.
+extern std::string strPaletteIDs[iMapLayers][kPaletteCodes];
+// The palette entry the left button paints.
+extern int iSelectedLayer;
+extern int iSelectedCode;
+// Where the grid is shown and how large a cell is, in screen pixels.
+extern int iCellSize;
+extern int iGridLeft;
+extern int iGridTop;
+// Grid cell under the mouse, worked out every frame; may lie off the grid.
+extern int iCursorCellX;
+extern int iCursorCellY;
+
+// Puts the editor's globals back to their start values (program start).
+void ResetMapEditor();
+// The image of a grid code, or "" when it has none (any int is safe).
+std::string PaletteID(int layer, int code);

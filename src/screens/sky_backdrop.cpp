@@ -1,0 +1,64 @@
+#include "screens/sky_backdrop.h"
+
+#include "media/sprite_bank.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr float kLogoPulseStep = 0.002f;
+constexpr float kLogoFaintest = 0.2f;
+
+// Pixel size of the back cloud image, which sets the tiling of both layers.
+void CloudCell(int& width, int& height) {
+  width = 0;
+  height = 0;
+  if (const TSPRITE* cloud = SpriteBank.GetSprite("CLOUD2")) {
+    width = ImageWidth(cloud->Image);
+    height = ImageHeight(cloud->Image);
+  }
+}
+
+}  // namespace
+
+void UpdateSkyBackdrop(float& cloudX, float& logoAlpha, int& logoRising) {
+  int cloudWidth = 0;
+  int cloudHeight = 0;
+  CloudCell(cloudWidth, cloudHeight);
+  cloudX += 1.0f;
+  if (cloudX >= static_cast<float>(cloudWidth)) cloudX = 0.0f;
+
+  if (logoRising == 1) {
+    logoAlpha += kLogoPulseStep;
+    if (logoAlpha >= 1.0f) logoRising = 0;
+  } else {
+    logoAlpha -= kLogoPulseStep;
+    if (logoAlpha <= kLogoFaintest) logoRising = 1;
+  }
+}
+
+void RenderSkyBackdrop(float cloudX, float logoAlpha) {
+  const int width = GraphicsWidth();
+  const int height = GraphicsHeight();
+  int cellWidth = 0;
+  int cellHeight = 0;
+  CloudCell(cellWidth, cellHeight);
+  if (cellWidth > 0 && cellHeight > 0) {
+    for (int i = 0; i <= width / cellWidth; ++i) {
+      for (int j = 0; j <= height / cellHeight; ++j) {
+        SpriteBank.QDraw("CLOUD2", static_cast<float>(i * cellWidth), static_cast<float>(j * cellHeight), 0);
+      }
+    }
+    SetAlpha(0.5f);
+    for (int i = -1; i <= width / cellWidth + 1; ++i) {
+      for (int j = 0; j <= height / cellHeight; ++j) {
+        SpriteBank.QDraw("CLOUD1", static_cast<float>(i * cellWidth) + cloudX,
+                         static_cast<float>(j * cellHeight), 0);
+      }
+    }
+  }
+  SetAlpha(1.0f);
+  SpriteBank.QDraw("BACKGROUND_HILLS", static_cast<float>(width / 2), 480.0f, 0);
+  SetAlpha(logoAlpha);
+  SpriteBank.QDraw("LOGO", static_cast<float>(width / 2), 55.0f, 0);
+  SetAlpha(1.0f);
+}
