@@ -59,16 +59,6 @@ std::vector<SourceLevel> AllSourceLevels() {
   return all;
 }
 
-LevelData ParseSource(const SourceLevel& level) {
-  LevelTextError error;
-  const auto parsed = ParseLevelText(ReadFileText(level.source.string()), &error);
-  if (!parsed) {
-    ADD_FAILURE() << level.source << ":" << error.line << ": " << error.message;
-    return LevelData{};
-  }
-  return *parsed;
-}
-
 // The info box lines as the play state cuts them: each up to and with its '|'.
 std::vector<std::string> InfoLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -90,6 +80,40 @@ std::unique_ptr<GlyphFont> GameFont() {
 
 int Code(const LevelData& level, int layer, int x, int y) { return level.cells[layer][x][y]; }
 
+// The first frame centres the player's start cell on the 800 x 600 screen, and
+// the status bar covers the bottom 40 pixels: whole cells are in view from 9
+// columns left to 9 right of the start, and from 7 rows above to 6 below.
+constexpr int kViewLeft = 9, kViewRight = 9, kViewUp = 7, kViewDown = 6;
+
+// Every cell that matters to the puzzle (anything but wall or void) lying
+// outside the view of the first frame, as (column, row).
+std::vector<std::pair<int, int>> CellsOutOfStartView(const LevelData& level) {
+  int startX = 0, startY = 0;
+  for (int x = 0; x < iMapWidth; ++x)
+    for (int y = 0; y < iMapHeight; ++y)
+      if (Code(level, 2, x, y) == 2) startX = x, startY = y;
+  std::vector<std::pair<int, int>> out;
+  for (int x = 0; x < iMapWidth; ++x)
+    for (int y = 0; y < iMapHeight; ++y) {
+      const bool wallOrVoid = (Code(level, 0, x, y) == 0 || Code(level, 0, x, y) == 2) &&
+                              Code(level, 1, x, y) == 0 && Code(level, 2, x, y) == 0;
+      const bool inView = x >= startX - kViewLeft && x <= startX + kViewRight && y >= startY - kViewUp &&
+                          y <= startY + kViewDown;
+      if (!wallOrVoid && !inView) out.emplace_back(x, y);
+    }
+  return out;
+}
+
+LevelData LevelOf(const std::string& text) {
+  LevelTextError error;
+  const auto parsed = ParseLevelText(text, &error);
+  EXPECT_TRUE(parsed.has_value()) << error.line << ": " << error.message;
+  return parsed.value_or(LevelData{});
+}
+
+// Callers trace the source's path, so a parse error names the file.
+LevelData ParseSource(const SourceLevel& level) { return LevelOf(ReadFileText(level.source.string())); }
+
 class ShippedLevelsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -98,6 +122,53 @@ class ShippedLevelsTest : public ::testing::Test {
   }
   std::vector<SourceLevel> levels_;
 };
+
+// The edges of the first frame's view, one cell inside and one outside each.
+TEST(StartViewTest, CellsAroundTheStartAreInViewUpToTheScreenEdgesAndStatusBar) {
+  struct Case {
+    int dx, dy;
+    bool inView;
+  };
+  const Case cases[] = {
+      {-9, 0, true}, {-10, 0, false}, {9, 0, true}, {10, 0, false}, {0, -7, true},   {0, -8, false},
+      {0, 6, true},  {0, 7, false},   {9, 6, true}, {-9, -7, true}, {10, -8, false}, {-10, 7, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("offset " + std::to_string(c.dx) + "," + std::to_string(c.dy));
+    // The start in the middle of an empty grid and one crystal at the offset.
+    const int startX = 12, startY = 10;
+    std::vector<std::string> rows(iMapHeight, std::string(iMapWidth, ' '));
+    rows[startY][startX] = 'P';
+    rows[startY + c.dy][startX + c.dx] = '*';
+    std::string text;
+    for (const std::string& row : rows) text += row + "\n";
+    const auto out = CellsOutOfStartView(LevelOf(text));
+    const std::vector<std::pair<int, int>> expected =
+        c.inView ? std::vector<std::pair<int, int>>{}
+                 : std::vector<std::pair<int, int>>{{startX + c.dx, startY + c.dy}};
+    EXPECT_EQ(out, expected);
+  }
+}
+
+// A room that is small enough but starts the player in its top left corner:
+// the crates and the key at the bottom lie under the status bar, while walls
+// out of view do not count.
+TEST(StartViewTest, APuzzleBelowTheStatusBarIsReported) {
+  const LevelData level = LevelOf(R"(##########
+#P.......#
+#........#
+#........#
+#........#
+#........#
+#........#
+#........#
+##C#######
+##K#######
+##########
+)");
+  const std::vector<std::pair<int, int>> expected = {{2, 8}, {2, 9}};
+  EXPECT_EQ(CellsOutOfStartView(level), expected);
+}
 
 TEST_F(ShippedLevelsTest, EveryLevelFileIsItsConvertedSource) {
   for (const SourceLevel& level : levels_) {
@@ -171,14 +242,9 @@ TEST_F(ShippedLevelsTest, LevelsAreWalledInAndFitThePlayView) {
     SCOPED_TRACE(level.source.string());
     const LevelData data = ParseSource(level);
     int players = 0, keys = 0, startX = 0, startY = 0;
-    int left = iMapWidth, right = -1, top = iMapHeight, bottom = -1;
     std::vector<std::pair<int, int>> movers;  // everything that can leave: the player and boulders
     for (int x = 0; x < iMapWidth; ++x)
       for (int y = 0; y < iMapHeight; ++y) {
-        if (Code(data, 0, x, y) != 0 || Code(data, 1, x, y) != 0 || Code(data, 2, x, y) != 0) {
-          left = std::min(left, x), right = std::max(right, x);
-          top = std::min(top, y), bottom = std::max(bottom, y);
-        }
         if (Code(data, 2, x, y) == 2) ++players, startX = x, startY = y;
         if (Code(data, 1, x, y) == 6) ++keys;
         if (Code(data, 1, x, y) == 4) movers.emplace_back(x, y);
@@ -186,9 +252,9 @@ TEST_F(ShippedLevelsTest, LevelsAreWalledInAndFitThePlayView) {
     EXPECT_EQ(players, 1);
     EXPECT_GE(keys, 1) << "a level without keys ends at once";
     movers.emplace_back(startX, startY);
-    // The view shows 20 columns and a little over 13 rows around the player.
-    EXPECT_LE(right - left + 1, 18);
-    EXPECT_LE(bottom - top + 1, 13);
+    // The whole puzzle is on screen when play begins; only walls may lie beyond.
+    for (const auto& [x, y] : CellsOutOfStartView(data))
+      ADD_FAILURE() << "column " << x << ", row " << y << " is out of view at the start";
 
     // Every cell reachable through anything but walls has ground and stays on the grid.
     std::vector<std::vector<bool>> seen(iMapWidth, std::vector<bool>(iMapHeight, false));
