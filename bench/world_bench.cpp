@@ -126,6 +126,19 @@ void ReportFrames(benchmark::State& state, const FrameStats& stats, int frames) 
   state.counters["objects"] = static_cast<double>(liGameObjects.size());
 }
 
+// Random play at frame f: a new arrow key every 20 frames, an undo now and then.
+void RandomPlay(HeadlessBackend& backend, std::mt19937& random, int f) {
+  if (f % 20 != 0) return;
+  constexpr int keys[] = {vk::Up, vk::Right, vk::Down, vk::Left};
+  for (const int key : keys) backend.SetKeyHeld(key, false);
+  if (random() % 8 == 0) {
+    backend.PressKey(vk::Backspace);
+    backend.ReleaseKey(vk::Backspace);
+  } else {
+    backend.SetKeyHeld(keys[random() % 4], true);
+  }
+}
+
 void BM_TypicalLevelFrame(benchmark::State& state) {
   HeadlessBackend& backend = InstallBackend();
   constexpr int kFrames = 2400;
@@ -133,19 +146,7 @@ void BM_TypicalLevelFrame(benchmark::State& state) {
   for (auto _ : state) {
     BuildFromText(kTypicalLevel);
     std::mt19937 random(3);
-    const int keys[] = {38, 39, 40, 37};
-    stats = TimeFrames(kFrames, [&](int f) {
-      // A new arrow key every 20 frames, an undo now and then.
-      if (f % 20 == 0) {
-        for (const int key : keys) backend.SetKeyHeld(key, false);
-        if (random() % 8 == 0) {
-          backend.PressKey(8);
-          backend.ReleaseKey(8);
-        } else {
-          backend.SetKeyHeld(keys[random() % 4], true);
-        }
-      }
-    });
+    stats = TimeFrames(kFrames, [&](int f) { RandomPlay(backend, random, f); });
   }
   ReportFrames(state, stats, kFrames);
 }
@@ -178,17 +179,8 @@ void UndoStepBytes(benchmark::State& state, bool fullest, bool kick) {
       BuildFromText(kTypicalLevel);
     }
     std::mt19937 random(11);
-    const int keys[] = {38, 39, 40, 37};
     for (int f = 0; f < kFrames; ++f) {
-      if (f % 20 == 0) {
-        for (const int key : keys) backend.SetKeyHeld(key, false);
-        if (random() % 8 == 0) {
-          backend.PressKey(8);
-          backend.ReleaseKey(8);
-        } else {
-          backend.SetKeyHeld(keys[random() % 4], true);
-        }
-      }
+      RandomPlay(backend, random, f);
       // Kicked blocks keep most of the level moving, so most objects change.
       if (kick && f % 21 == 0) KickMovers((f / 21) % 2 == 0 ? 1 : 3);
       TGAMEOBJECT::UpdateAll();

@@ -104,3 +104,14 @@ key() {
 }
 
 window_found() { WID=$(xdotool search --name '^Tibbit Glenrow 2$' 2>/dev/null | head -1) && [[ -n "$WID" ]]; }
+
+# Waits up to ten seconds for the game to end after QUIT, then checks it
+# ended cleanly; $1 prefixes the failure messages.
+game_ended() {
+  for _ in $(seq 50); do
+    kill -0 "$PID" 2>/dev/null || break
+    sleep 0.2
+  done
+  if kill -0 "$PID" 2>/dev/null; then fail "${1}QUIT did not end the game"; fi
+  wait "$PID" || fail "${1}the game ended with status $?"
+}

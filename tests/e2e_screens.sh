@@ -179,12 +179,7 @@ shot "$SHOTS/09-options.png"
 # BACK -> QUIT ends the game normally.
 press 400 350 "BACK"
 press 400 450 "QUIT"
-for _ in $(seq 50); do
-  kill -0 "$PID" 2>/dev/null || break
-  sleep 0.2
-done
-if kill -0 "$PID" 2>/dev/null; then fail "QUIT did not end the game"; fi
-wait "$PID" || fail "the game ended with status $?"
+game_ended ""
 echo "e2e: best score and sound option stored"
 
 # The same path by keys alone: no mouse event reaches the game from here on.
@@ -284,12 +279,7 @@ focus 400 200 "PLAY! after Esc"
 key Up       # round to QUIT
 focus 400 450 "QUIT"
 key Return
-for _ in $(seq 50); do
-  kill -0 "$PID" 2>/dev/null || break
-  sleep 0.2
-done
-if kill -0 "$PID" 2>/dev/null; then fail "keys: QUIT did not end the game"; fi
-wait "$PID" || fail "keys: the game ended with status $?"
+game_ended "keys: "
 echo "e2e: the whole path and every option by keys alone"
 DRIVE
 
