@@ -45,12 +45,11 @@ std::optional<LevelData> ReadBinaryLevel(const std::string& path, std::string* e
   return level;
 }
 
-bool LoadLevelGrid(const std::string& path, std::string* error) {
+std::optional<LevelData> LoadLevelGrid(const std::string& path, std::string* error) {
   strCurrentMap = path;
-  const auto level = ReadBinaryLevel(path, error);
-  if (!level) return false;
-  LevelDataToGrid(*level);
-  return true;
+  auto level = ReadBinaryLevel(path, error);
+  if (level) LevelDataToGrid(*level);
+  return level;
 }
 
 bool SaveLevelGrid(const std::string& path, std::string* error) {

@@ -15,8 +15,9 @@
 // nullopt with a message naming the file when it cannot be read.
 std::optional<LevelData> ReadBinaryLevel(const std::string& path, std::string* error = nullptr);
 // Reads a binary level file into iMapGrid and names the grid after it
-// (strCurrentMap is set even when the read fails). false with a message.
-bool LoadLevelGrid(const std::string& path, std::string* error = nullptr);
+// (strCurrentMap is set even when the read fails). Returns the level read, or
+// nullopt with a message.
+std::optional<LevelData> LoadLevelGrid(const std::string& path, std::string* error = nullptr);
 // Writes iMapGrid as a 2250-byte level file, replacing any old file only once
 // the new one is complete. false with a message.
 bool SaveLevelGrid(const std::string& path, std::string* error = nullptr);

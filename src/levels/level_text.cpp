@@ -13,7 +13,6 @@
 #include <map>
 #include <vector>
 
-#include "app/settings.h"
 #include "files/file_io.h"
 #include "levels/level_file.h"
 #include "world/grid_codes.h"
@@ -425,8 +424,8 @@ std::optional<LevelData> ReadLevelFile(const std::string& path, LevelFileKind ki
     return std::nullopt;
   }
   if (kind == LevelFileKind::Binary) {
-    if (!LoadLevelGrid(path, error)) return std::nullopt;
-    return LevelDataFromGrid(ReadSettingString(path, "StartText"));
+    // The grid and its start text from one read, left in iMapGrid as the game loads it.
+    return LoadLevelGrid(path, error);
   }
   std::ifstream in(path, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
