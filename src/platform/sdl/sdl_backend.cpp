@@ -1000,14 +1000,18 @@ void SdlBackend::PollSystem() {
   }
 }
 
+// A flush forgets the input the game has been given so far. Events still
+// waiting in the window system's queue came after it (a click landing while a
+// screen updates); they are taken in after the flush and kept, or a list
+// screen, which flushes the mouse every frame, would now and then lose a click.
 void SdlBackend::FlushKeys() {
-  PollSystem();
   input_.FlushKeys();
+  PollSystem();
 }
 
 void SdlBackend::FlushMouse() {
-  PollSystem();
   input_.FlushMouse();
+  PollSystem();
 }
 
 bool SdlBackend::AppTerminate() {
