@@ -20,7 +20,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev
   fonts-comfortaa
   xvfb xauth xdotool imagemagick clang-format
-  librsvg2-bin sox
+  librsvg2-bin sox ccache
 )
 missing=()
 for package in "${packages[@]}"; do
@@ -42,7 +42,10 @@ ln -sfn /usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf Media/Fonts/bbl.t
 
 jobs="$(nproc)"
 [ "$jobs" -gt 2 ] || jobs=2
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# ccache keeps rebuilds of a second checkout or a clean clone short; paths are
+# taken relative to the checkout so clones at other places share its cache.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
 cmake --build build -j"$jobs"
 
 case "$mode" in

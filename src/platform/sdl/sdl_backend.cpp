@@ -1002,17 +1002,12 @@ void SdlBackend::PollSystem() {
 
 // A flush forgets the input the game has been given so far. Events still
 // waiting in the window system's queue came after it (a click landing while a
-// screen updates); they are taken in after the flush and kept, or a list
-// screen, which flushes the mouse every frame, would now and then lose a click.
-void SdlBackend::FlushKeys() {
-  input_.FlushKeys();
-  PollSystem();
-}
+// screen updates); they stay queued and are taken in at the end of the frame.
+// Polling here would take in a tap mid-frame that the frame's end then
+// releases before any update has seen it.
+void SdlBackend::FlushKeys() { input_.FlushKeys(); }
 
-void SdlBackend::FlushMouse() {
-  input_.FlushMouse();
-  PollSystem();
-}
+void SdlBackend::FlushMouse() { input_.FlushMouse(); }
 
 bool SdlBackend::AppTerminate() {
   // Without a window the game could be neither seen nor closed: end it.
