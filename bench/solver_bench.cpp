@@ -8,8 +8,8 @@
 
 #include "levels/level_text.h"
 #include "tool/solve_command.h"
-#include "tool/solver.h"
-#include "tool/solver_model.h"
+#include "solver/solver.h"
+#include "solver/solver_model.h"
 
 namespace {
 

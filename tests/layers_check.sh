@@ -16,9 +16,10 @@ declare -A below=(
   [app]="platform files media"
   [world]="platform files media app"
   [levels]="platform files media app world"
-  [screens]="platform files media app world levels"
-  [game]="platform files media app world levels screens"
-  [tool]="platform files media app world levels"
+  [solver]="platform files media app world levels"
+  [screens]="platform files media app world levels solver"
+  [game]="platform files media app world levels solver screens"
+  [tool]="platform files media app world levels solver"
 )
 
 status=0

@@ -9,7 +9,11 @@
 #include "media/effects.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
+#include "solver/solver_model.h"
 #include "world/game_object.h"
+
+// The solver's model and a replay give up waiting for rest at the same frame.
+static_assert(kReplayRestLimit == solver::kModelRestLimit);
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "levels/level_text.h"
 #include "tool/replay.h"
-#include "tool/solver.h"
+#include "solver/solver.h"
 
 class HeadlessBackend;
 

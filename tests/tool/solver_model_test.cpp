@@ -20,7 +20,7 @@
 #include "support/model_compare.h"
 #include "tool/replay.h"
 #include "tool/solve_command.h"
-#include "tool/solver_model.h"
+#include "solver/solver_model.h"
 #include "world/game_object.h"
 #include "world/target_tile.h"
 

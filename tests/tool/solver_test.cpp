@@ -8,7 +8,7 @@
 #include "support/headless_fixture.h"
 #include "tool/replay.h"
 #include "tool/solve_command.h"
-#include "tool/solver.h"
+#include "solver/solver.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "tool/solver_model.h"
+#include "solver/solver_model.h"
 
 namespace solver {
 

@@ -15,6 +15,8 @@ namespace solver {
 inline constexpr int kGridWidth = 30;
 inline constexpr int kGridHeight = 25;
 inline constexpr int kGridLayers = 3;
+// The game stops waiting for a command's objects to rest after this many frames.
+inline constexpr long kModelRestLimit = 100000;
 // The model follows movers this many cells beyond the grid (open void). A
 // player or block that walks further out is reported as OutOfArea; a boulder
 // that rolls further out never comes back.

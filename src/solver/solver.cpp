@@ -1,4 +1,4 @@
-#include "tool/solver.h"
+#include "solver/solver.h"
 
 #include <sys/mman.h>
 

@@ -1,10 +1,9 @@
-#include "tool/solver_model.h"
+#include "solver/solver_model.h"
 
 #include <algorithm>
 #include <cassert>
 
 #include "levels/level_grid.h"
-#include "tool/replay.h"
 #include "world/game_object.h"
 #include "world/grid_codes.h"
 
@@ -13,14 +12,13 @@ namespace solver {
 namespace {
 
 // The real game stops waiting for rest after this many frames of one command.
-constexpr int kFrameLimit = 100000;
+constexpr int kFrameLimit = static_cast<int>(kModelRestLimit);
 // Frames of one step of one cell (40 pixels at 2 pixels per frame).
 constexpr int kStepFrames = 20;
 
 // The model keeps its own copies of these for speed; they must stay the game's.
 static_assert(kGridWidth == iMapWidth && kGridHeight == iMapHeight && kGridLayers == iMapLayers);
 static_assert(kStepFrames * fMoveSpeed == static_cast<float>(iTileSize));
-static_assert(kFrameLimit == kReplayRestLimit);
 // Enough room for every object that can stand in one cell.
 constexpr int kMaxHits = 96;
 constexpr std::uint16_t kNoCell = 0xFFFF;
