@@ -161,7 +161,7 @@ std::optional<KnownSolution> KnownSolution::Follow(const Grid& grid, const std::
     if (d < 0 || completed) return std::nullopt;
     sim.SaveKey(reinterpret_cast<std::uint8_t*>(key.data()));
     known.movesBefore_.push_back(moves);
-    known.index_[key] = static_cast<int>(i);
+    known.index_[known.PositionOf(key)] = static_cast<int>(i);
     const StepResult step = sim.Apply(d);
     moves += step.moves;
     if (step.outcome == Outcome::Completed) {
@@ -175,19 +175,35 @@ std::optional<KnownSolution> KnownSolution::Follow(const Grid& grid, const std::
   return known;
 }
 
-std::string KnownSolution::KeyOf(const RestState& state) const {
-  Sim sim(*level_);
-  sim.Load(state);
-  std::string key(static_cast<std::size_t>(sim.keySize()), '\0');
-  sim.SaveKey(reinterpret_cast<std::uint8_t*>(key.data()));
+std::string KnownSolution::PositionOf(std::string key) const {
+  // The tiles' check phase (the key's last byte) is left out: a player who
+  // waited a few frames at rest still stands on the path.
+  if (level_->tilesMatter()) key.pop_back();
   return key;
 }
 
 std::optional<Hint> KnownSolution::HintAt(const RestState& state) const {
   if (state.objects.size() != level_->objects().size()) return std::nullopt;
-  const auto at = index_.find(KeyOf(state));
+  Sim sim(*level_);
+  sim.Load(state);
+  std::string key(static_cast<std::size_t>(sim.keySize()), '\0');
+  sim.SaveKey(reinterpret_cast<std::uint8_t*>(key.data()));
+  const auto at = index_.find(PositionOf(key));
   if (at == index_.end()) return std::nullopt;
   const int i = at->second;
+  // The rest of the path must hold from here as it is, phase included.
+  int moves = 0;
+  bool completed = false;
+  for (std::size_t c = static_cast<std::size_t>(i); c < commands_.size() && !completed; ++c) {
+    const StepResult step = sim.Apply(DirectionOf(commands_[c]));
+    moves += step.moves;
+    completed = step.outcome == Outcome::Completed;
+    if (!completed && step.outcome != Outcome::Rest) return std::nullopt;
+  }
+  if (!completed || sim.crystalsCollected() < level_->crystalsTotal() ||
+      moves != moves_ - movesBefore_[static_cast<std::size_t>(i)]) {
+    return std::nullopt;
+  }
   Hint hint;
   hint.verdict = Hint::Verdict::Finish;
   hint.allCrystals = true;

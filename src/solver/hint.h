@@ -74,7 +74,7 @@ class KnownSolution {
 
  private:
   KnownSolution() = default;
-  std::string KeyOf(const RestState& state) const;
+  std::string PositionOf(std::string key) const;
 
   std::shared_ptr<const Level> level_;
   std::string commands_;
