@@ -245,6 +245,7 @@ void StartWatching() {
 
 void ResetPlayHelp() {
   PlayHintWorker().Cancel();
+  help.reset();  // the level or its solution file may change before the next run
   asked = Asked::Nothing;
   hintWanted = false;
   watchWanted = false;

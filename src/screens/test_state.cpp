@@ -171,6 +171,9 @@ void DrawBlackVeil(float x, float y, float width, float height, float alpha) {
 }  // namespace
 
 void ResetTestStateGlobals() {
+  ResetPlayHelp();
+  completionPar = 0;
+  completionBest = 0;
   iPaused = -1;
   iLevelCompleted = 0;
   iNewHiscore = 0;
