@@ -1,5 +1,6 @@
 #include "solver/hint.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string_view>
 #include <utility>
@@ -116,6 +117,7 @@ Hint FindHint(const Grid& grid, const RestState& from, const HintOptions& option
   solve.allCrystals = true;
   const SolveResult all = Solve(grid, solve);
   hint.states = all.states;
+  hint.peakBytes = all.peakBytes;
   if (cancelled()) {
     hint.verdict = Hint::Verdict::Cancelled;
     return finish(hint);
@@ -127,6 +129,7 @@ Hint FindHint(const Grid& grid, const RestState& from, const HintOptions& option
     solve.allCrystals = false;
     found = Solve(grid, solve);
     hint.states += found.states;
+    hint.peakBytes = std::max(hint.peakBytes, found.peakBytes);
     if (cancelled()) {
       hint.verdict = Hint::Verdict::Cancelled;
       return finish(hint);

@@ -39,6 +39,7 @@ struct Hint {
   std::string commands;           // the whole way from here (U R D L)
   bool known = false;             // answered by a known solution, without a search
   long states = 0;                // states the search expanded
+  std::size_t peakBytes = 0;      // the most memory a search held
   double seconds = 0.0;
 };
 
