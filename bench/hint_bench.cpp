@@ -1,7 +1,7 @@
 // Hint latency from the start of every shipped level: once by search alone,
 // once as level play answers (the pack's known solution replayed in the
-// model and looked up), and one step off the known path (searched). One run each; at the end the median and the worst
-// of each way, and the most memory a search held.
+// model and looked up), and one step off the known path (searched). One run each; at the end the median and
+// the worst of each way, and the most memory a search held.
 //   build/hint_bench                      (from the repository folder)
 //   build/hint_bench --benchmark_filter=search
 #include <benchmark/benchmark.h>
@@ -114,8 +114,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       const std::string name = run.benchmark_name();
       const std::string way = name.substr(0, name.find('/'));
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-      {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
         seconds[way].push_back(run.GetAdjustedRealTime() / 1000.0);
         cpuSeconds[way].push_back(run.GetAdjustedCPUTime() / 1000.0);
       }
@@ -151,8 +150,8 @@ int main(int argc, char** argv) {
     std::sort(times.begin(), times.end());
     const std::size_t n = times.size();
     const double median = n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2.0;
-    return "median " + std::to_string(median * 1000.0) + " ms, worst " + std::to_string(times.back() * 1000.0) +
-           " ms";
+    return "median " + std::to_string(median * 1000.0) + " ms, worst " +
+           std::to_string(times.back() * 1000.0) + " ms";
   };
   for (const auto& [way, times] : seconds) {
     std::cout << way << ": " << times.size() << " level starts; wall " << summary(times) << "; processor "

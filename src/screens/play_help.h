@@ -10,9 +10,9 @@
 // Frames the hint's arrow stays up (about four seconds).
 inline constexpr int kHintArrowFrames = 280;
 
-extern int iHintArrowFrames;   // frames left of the arrow, 0 none
-extern int iHintDirection;     // where the arrow points, -1 none
-extern int iHintThinking;      // 1 while a search for the player runs
+extern int iHintArrowFrames;  // frames left of the arrow, 0 none
+extern int iHintDirection;    // where the arrow points, -1 none
+extern int iHintThinking;     // 1 while a search for the player runs
 extern std::string strHintText;
 extern int iWatching;    // 1 while the game plays the solution
 extern int iWatchedRun;  // 1 when this run was played by the game: it is never a best

@@ -301,7 +301,8 @@ int TTESTSTATE::OnRender() {
       DrawText(NotABestReason(), 50.0f, 250.0f);
     }
     if (completionPar > 0)
-      DrawText("Par. . . . . . . . . . . . . . . . . . . . . . . ." + std::to_string(completionPar), 50.0f, 300.0f);
+      DrawText("Par. . . . . . . . . . . . . . . . . . . . . . . ." + std::to_string(completionPar), 50.0f,
+               300.0f);
     MenuButton.Render("WATCH SOLUTION", static_cast<float>(width / 2), kCompletedWatchY, kCompletedWatchSlot);
     MenuButton.Render("CONTINUE", static_cast<float>(width / 2), 525.0f, 0);
   }

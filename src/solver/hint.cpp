@@ -288,7 +288,8 @@ void HintWorker::Run() {
     Hint hint = FindHint(job.grid, job.from, options);
     lock.lock();
     running_ = false;
-    if (hint.verdict != Hint::Verdict::Cancelled && job.ticket == newest_) done_.emplace(job.ticket, std::move(hint));
+    if (hint.verdict != Hint::Verdict::Cancelled && job.ticket == newest_)
+      done_.emplace(job.ticket, std::move(hint));
   }
 }
 

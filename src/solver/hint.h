@@ -32,14 +32,14 @@ struct Hint {
     Cancelled,  // another request ended the search
   };
   Verdict verdict = Verdict::DeadEnd;
-  bool allCrystals = false;       // the way found collects every crystal
-  bool crystalsUnsettled = false; // the search for a way with every crystal gave up
-  int next = -1;                  // direction code of the next command; -1 when none is needed
-  int remaining = 0;              // fewest moves still needed
-  std::string commands;           // the whole way from here (U R D L)
-  bool known = false;             // answered by a known solution, without a search
-  long states = 0;                // states the search expanded
-  std::size_t peakBytes = 0;      // the most memory a search held
+  bool allCrystals = false;        // the way found collects every crystal
+  bool crystalsUnsettled = false;  // the search for a way with every crystal gave up
+  int next = -1;                   // direction code of the next command; -1 when none is needed
+  int remaining = 0;               // fewest moves still needed
+  std::string commands;            // the whole way from here (U R D L)
+  bool known = false;              // answered by a known solution, without a search
+  long states = 0;                 // states the search expanded
+  std::size_t peakBytes = 0;       // the most memory a search held
   double seconds = 0.0;
 };
 

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -396,7 +396,8 @@ int RunParsCommand(const std::vector<std::string>& args) {
       PrintCheckRow(entry, outcome);
       if (outcome.modelDisagrees) exitCode = kExitModelDisagrees;
       if (!outcome.problem.empty() || !outcome.result.solvable) {
-        if (!outcome.problem.empty()) std::cerr << "glenrow pars: " << entry.path << ": " << outcome.problem << "\n";
+        if (!outcome.problem.empty())
+          std::cerr << "glenrow pars: " << entry.path << ": " << outcome.problem << "\n";
         if (exitCode == kExitRan) exitCode = kExitUnfinished;
         continue;
       }
