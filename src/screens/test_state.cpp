@@ -150,11 +150,15 @@ void LaunchFireworks() {
   }
 }
 
+// A new best is stored when the player goes on from the completion screen.
+void StoreNewBest() {
+  if (iNewHiscore != 1) return;
+  WriteHiscore(strCurrentPack, CurrentLevelName(), iMovesMade);
+  TLEVELSELECTION::LoadHiscores();
+}
+
 void ContinueAfterCompletion() {
-  if (iNewHiscore == 1) {
-    WriteHiscore(strCurrentPack, CurrentLevelName(), iMovesMade);
-    TLEVELSELECTION::LoadHiscores();
-  }
+  StoreNewBest();
   EndLevelRun();
   if (iLevelsUnlocked - 1 == iCurrentLevel) ++iLevelsUnlocked;
   strActiveState = "LEVELSELECTION";
@@ -224,7 +228,11 @@ int TTESTSTATE::OnUpdate() {
       const bool watch = MenuButton.Update(centreX, kCompletedWatchY, kCompletedWatchSlot) == 2;
       const bool goOn = !watch && (KeyHit(vk::Enter) != 0 || KeyHit(vk::Space) != 0 ||
                                    MenuButton.Update(centreX, 525.0f, 0) == 2);
-      if (watch) WatchSolution();
+      if (watch) {
+        // Watching from the completion screen keeps the run's new best.
+        StoreNewBest();
+        WatchSolution();
+      }
       if (goOn) ContinueAfterCompletion();
     }
     if (KeyHit('R') != 0) RestartLevel(false);

@@ -247,6 +247,11 @@ TEST_F(PlayHelpTest, CompletionShowsTheParAndWhyARunIsNoBest) {
   Frame();
   EXPECT_TRUE(Drawn("NEW HISCORE!"));
   for (const auto& call : Texts()) EXPECT_NE(call.text.rfind("Par. ", 0), 0u) << call.text;
+  // Watching from here keeps the new best, and the watched run adds none.
+  ClickAt(400, 450);  // WATCH SOLUTION
+  EXPECT_EQ(iLevelCompleted, 0);
+  EXPECT_EQ(ReadHiscoreText(kPack, "01 Nook"), "2");
+  EXPECT_EQ(iWatching, 1);
 }
 
 }  // namespace
