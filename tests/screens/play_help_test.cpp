@@ -149,8 +149,22 @@ TEST_F(PlayHelpTest, KnownSolutionAnswersAtOnceAlongItsPath) {
   Step(vk::Up);
   Tap(kHintKey);
   EXPECT_TRUE(Drawn("1 move to go, all crystals"));
-  // Off the path the worker is asked.
+  // The pad's X and the pause menu's HINT ask too.
   Step(vk::Backspace);
+  Frames(kHintArrowFrames);
+  Tap(vk::PadX);
+  Frame();
+  EXPECT_TRUE(Drawn("2 moves to go, all crystals"));
+  EXPECT_NE(Arrow(), nullptr);
+  Frames(kHintArrowFrames);
+  Tap(vk::Escape);
+  ClickAt(400, 300);  // HINT
+  backend().MoveMouse(780, 20);
+  EXPECT_EQ(iPaused, -1);
+  Frame();
+  EXPECT_TRUE(Drawn("2 moves to go, all crystals"));
+  EXPECT_NE(Arrow(), nullptr);
+  // Off the path the worker is asked.
   Step(vk::Right);
   Tap(kHintKey);
   EXPECT_EQ(iHintThinking, 1);
