@@ -23,6 +23,10 @@ class TPLAYER : public TGAMEOBJECT {
 
  private:
   void CentreCamera() const;
+  bool UndoOrRedo();
+  bool ScrollView(int cx, int cy);
+  void WalkByKeys();
+  void WalkByPointer(int cx, int cy);
   // A move of the player's own (keys, mouse, a scripted move): clears redo when it happens.
   void Walk(int d);
 };
