@@ -1,6 +1,7 @@
 #include "screens/level_selection.h"
 
 #include "app/settings.h"
+#include "files/data_paths.h"
 #include "levels/hiscore.h"
 #include "media/stick_fade.h"
 #include "platform/platform.h"
@@ -28,7 +29,7 @@ namespace {
 bool StartLevel(int k) {
   iCurrentLevel = k;
   TGAMEOBJECT::RemoveAll();
-  const std::string path = "Media/Levels/" + strCurrentPack + "/" + strLevelFiles[k];
+  const std::string path = PackFolder(strCurrentPack) + strLevelFiles[k];
   if (TMAPEDITORSTATE::LoadMapFromFile(path) == 0) return false;
   TMAPEDITORSTATE::PlayCurrentMap();
   const std::string text = ReadSettingString(path, "StartText");
@@ -68,7 +69,7 @@ int TLEVELSELECTION::Create() {
 }
 
 int TLEVELSELECTION::LoadLevelPack() {
-  const int count = ScanFolderNames(CurrentDir() + "/Media/Levels/" + strCurrentPack + "/", strLevelFiles);
+  const int count = ScanFolderNames(PackFolder(strCurrentPack), strLevelFiles);
   if (count < 0) FailedToReadLevelDirectory();
   iLevelCount = count;
   iLevelPages = ListPageCount(count);

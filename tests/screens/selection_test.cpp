@@ -145,7 +145,7 @@ TEST_F(SelectionTest, HoveredPackShowsItsAuthorOrNone) {
   std::filesystem::create_directories("Media/Levels/No Author");
   WriteWholeFile("Media/Levels/No Author/INFO.txt", "TITLE=Nothing\r\n");
   WriteWholeFile("Media/Levels/INFO.txt", "AUTHOR=ignored\r\n");
-  WriteWholeFile("Media/Levels/info.txt", "a plain file\r\n");
+  std::filesystem::create_directories("Media/Levels/info.txt");
   CreateStates();
   strActiveState = "LEVELPACKSELECTION";
   Frame();
@@ -269,14 +269,19 @@ TEST_F(SelectionTest, MissingDefaultPackEndsTheProgramWithStatusOne) {
   EXPECT_EQ(backend().Notices(), std::vector<std::string>{"Failed to read level directory!"});
 }
 
-TEST_F(SelectionTest, PlainFileChosenAsAPackEndsTheProgram) {
-  WriteWholeFile("Media/Levels/stray file", "x");
+TEST_F(SelectionTest, PlainFileInTheLevelsFolderIsNoPack) {
+  WriteWholeFile("Media/Levels/a stray file", "x");
   CreateStates();
   strActiveState = "LEVELPACKSELECTION";
   Frame();
-  ASSERT_EQ(strPackNames[0], "stray file");
-  EXPECT_THROW(ClickAt(200, 160), ProgramExit);
-  EXPECT_EQ(backend().Notices(), std::vector<std::string>{"Failed to read level directory!"});
+  ASSERT_EQ(iPackCount, 1);
+  EXPECT_EQ(strPackNames[0], "Tibbit Glenrow 2");
+  int told = 0;
+  for (const auto& line : backend().DebugLines()) told += line.find("a stray file") != std::string::npos;
+  EXPECT_EQ(told, 1);
+  ClickAt(200, 160);  // the one row is the real pack
+  EXPECT_TRUE(backend().Notices().empty());
+  EXPECT_EQ(strCurrentPack, "Tibbit Glenrow 2");
 }
 
 }  // namespace

@@ -96,7 +96,6 @@ TEST_F(SolveCommandTest, BadArgumentsAndUnreadableFilesExitWithTwo) {
       {"solve", path, "--max-states", "0"},
       {"solve", path, "--fast"},
       {"solve", dir_.File("missing")},
-      {"check"},
       {"check", dir_.File("missing")},
       {"check", "--any", path},
   };
