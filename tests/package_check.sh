@@ -57,8 +57,9 @@ echo "package: $(wc -l <"$WORK/actual") files, as expected"
 
 depends=$(dpkg-deb -f "$DEB" Depends)
 echo "package: Depends: $depends"
+names=$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }')
 for needed in fonts-comfortaa libsdl2-2.0-0 libsdl2-mixer-2.0-0 libpng16-16 libfreetype6 libc6 libstdc++6; do
-  grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || { echo "package: Depends lacks $needed" >&2; exit 1; }
+  grep -qxF "$needed" <<<"$names" || { echo "package: Depends lacks $needed" >&2; exit 1; }
 done
 [[ "$(dpkg-deb -f "$DEB" Section)" == games ]] || { echo "package: not in section games" >&2; exit 1; }
 echo "package: dependencies and section are right"
