@@ -237,8 +237,12 @@ inline int GraphicsHeight() { return Platform().GraphicsHeight(); }
 inline void SetWindowTitle(const std::string& t) { Platform().SetWindowTitle(t); }
 inline std::uint64_t ActiveWindowHandle() { return Platform().ActiveWindowHandle(); }
 inline void ShowPointer(bool visible) { Platform().ShowPointer(visible); }
-inline void SetWindowPlacement(int w, int h, bool maximised) { Platform().SetWindowPlacement(w, h, maximised); }
-inline void GetWindowPlacement(int& w, int& h, bool& maximised) { Platform().GetWindowPlacement(w, h, maximised); }
+inline void SetWindowPlacement(int w, int h, bool maximised) {
+  Platform().SetWindowPlacement(w, h, maximised);
+}
+inline void GetWindowPlacement(int& w, int& h, bool& maximised) {
+  Platform().GetWindowPlacement(w, h, maximised);
+}
 inline bool FullScreenToggleRequested() { return Platform().FullScreenToggleRequested(); }
 inline void SetMaskColor(int r, int g, int b) { Platform().SetMaskColor(r, g, b); }
 inline void SetAutoMidHandle(bool on) { Platform().SetAutoMidHandle(on); }

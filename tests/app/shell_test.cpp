@@ -422,7 +422,8 @@ TEST_F(ShellTest, TheWindowKeepsItsSizeBetweenRuns) {
   };
   menu->updates = 0;
   app.Execute();
-  EXPECT_EQ(ReadFileText(app.strSettingsFile), "WINDOWWIDTH=1000\r\nWINDOWHEIGHT=700\r\nWINDOWMAXIMIZED=1\r\n");
+  EXPECT_EQ(ReadFileText(app.strSettingsFile),
+            "WINDOWWIDTH=1000\r\nWINDOWHEIGHT=700\r\nWINDOWMAXIMIZED=1\r\n");
 
   // The next run opens at that size, maximised, with the same graphics.
   HeadlessBackend& next = InstallFreshHeadless();

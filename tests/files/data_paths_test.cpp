@@ -38,15 +38,20 @@ TEST(DataPathsRules, CheckoutOrInstalledAndTheXdgVariables) {
   checkout.mediaInWorkingFolder = true;
   const std::string share = "/usr/share/tibbit-glenrow-2/";
   const std::vector<RuleCase> cases = {
-      {"a checkout keeps everything in Media/ and the working folder", checkout,
+      {"a checkout keeps everything in Media/ and the working folder",
+       checkout,
        {false, "Media/", "", "Media/"}},
-      {"installed, XDG unset", Installed("/usr/bin", "/home/p", "", ""),
+      {"installed, XDG unset",
+       Installed("/usr/bin", "/home/p", "", ""),
        {true, share, "/home/p/.config/tibbit-glenrow-2/", "/home/p/.local/share/tibbit-glenrow-2/"}},
-      {"installed, XDG set", Installed("/usr/bin", "/home/p", "/x/cfg", "/x/data/"),
+      {"installed, XDG set",
+       Installed("/usr/bin", "/home/p", "/x/cfg", "/x/data/"),
        {true, share, "/x/cfg/tibbit-glenrow-2/", "/x/data/tibbit-glenrow-2/"}},
-      {"relative XDG paths are ignored", Installed("/usr/bin", "/home/p/", "cfg", "./data"),
+      {"relative XDG paths are ignored",
+       Installed("/usr/bin", "/home/p/", "cfg", "./data"),
        {true, share, "/home/p/.config/tibbit-glenrow-2/", "/home/p/.local/share/tibbit-glenrow-2/"}},
-      {"data beside the executable of any prefix", Installed("/opt/glenrow/bin", "/h", "", ""),
+      {"data beside the executable of any prefix",
+       Installed("/opt/glenrow/bin", "/h", "", ""),
        {true, "/opt/glenrow/share/tibbit-glenrow-2/", "/h/.config/tibbit-glenrow-2/",
         "/h/.local/share/tibbit-glenrow-2/"}},
   };
@@ -173,7 +178,8 @@ TEST_F(DataPathsTest, ListFolderKeepsFoldersOnlyForPacks) {
   EXPECT_EQ(ListFolder(dir.File("levels") + "/", ListedEntries::Any),
             (std::vector<std::string>{"a file", "A pack", "linked file", "Linked pack", "Z pack"}));
   int told = 0;
-  for (const auto& line : backend().DebugLines()) told += line.find("only folders are level packs") != std::string::npos;
+  for (const auto& line : backend().DebugLines())
+    told += line.find("only folders are level packs") != std::string::npos;
   EXPECT_EQ(told, 2) << "each plain file left out is named in the debug log";
   EXPECT_EQ(ListFolder(dir.File("missing"), ListedEntries::Any), std::nullopt);
   EXPECT_EQ(ListFolder(dir.File("levels/a file"), ListedEntries::Any), std::nullopt);

@@ -296,7 +296,8 @@ TEST_F(SelectionTest, InstalledGameListsThePlayersPacksAndWritesOnlyIntoThePlaye
   auto pack = [&](const std::string& root, const std::string& name, const std::vector<std::string>& levels,
                   const std::string& author) {
     std::filesystem::create_directories(root + "Levels/" + name);
-    for (const auto& file : levels) WriteWholeFile(root + "Levels/" + name + "/" + file, LevelFileBytes(*level));
+    for (const auto& file : levels)
+      WriteWholeFile(root + "Levels/" + name + "/" + file, LevelFileBytes(*level));
     if (!author.empty()) WriteWholeFile(root + "Levels/" + name + "/INFO.txt", "AUTHOR=" + author + "\r\n");
   };
   pack(paths.shipped, "Tibbit Glenrow 2", {"01 Shipped"}, "Maker");
