@@ -64,6 +64,8 @@ bool TLEVELPACKSELECTION::Choose(int k) {
   TLEVELSELECTION::LoadLevelPack();
   TLEVELSELECTION::LoadHiscores();
   iLevelPage = 1;
+  StoreSetting(SettingsFilePath(), kLastPackKey, strCurrentPack);
+  StoreSetting(SettingsFilePath(), kLastPageKey, "1");
   strActiveState = "MENUSTATE";
   TSTICKFADE::Start();
   return true;

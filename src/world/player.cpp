@@ -20,6 +20,13 @@ int TPLAYER::Create(float x, float y) {
   return 0;
 }
 
+void TPLAYER::Walk(int d) {
+  const std::size_t steps = liGlobalBackUps.size();
+  TryToMove(d);
+  // A new move: what was undone before can no longer be redone.
+  if (liGlobalBackUps.size() > steps) liRedoMoves.clear();
+}
+
 int TPLAYER::AbleToMove(int d) {
   iDirection = d;
   if (iState != 0) return 0;
@@ -80,10 +87,26 @@ int TPLAYER::Update() {
       if (KeyHit(vk::Backspace) != 0 || KeyHit(vk::PadB) != 0 || MouseHit(kMouseMiddle) != 0) {
         FlushMouse();
         FlushKeys();
+        const bool stepBack = !liGlobalBackUps.empty();
         UndoAll();
+        // The player now faces the way of the move undone: redo walks it again.
+        if (stepBack) liRedoMoves.push_back(iDirection);
         CentreCamera();
       }
-      if (KeyDown(vk::RightShift)) {
+      bool redone = false;
+      if ((KeyHit(kRedoKey) != 0 || KeyHit(vk::PadY) != 0) && !liRedoMoves.empty()) {
+        const int d = liRedoMoves.back();
+        liRedoMoves.pop_back();
+        TryToMove(d);
+        redone = true;
+      }
+      if (redone) {
+        // This frame's move is the redo.
+      } else if (iScriptedMove >= 0) {
+        const int d = iScriptedMove;
+        iScriptedMove = -1;
+        Walk(d);
+      } else if (KeyDown(vk::RightShift)) {
         if (KeyDown(vk::Up)) SpriteBank.MoveCamera(0, kCameraScroll);
         if (KeyDown(vk::Right)) SpriteBank.MoveCamera(-kCameraScroll, 0);
         if (KeyDown(vk::Down)) SpriteBank.MoveCamera(0, -kCameraScroll);
@@ -106,13 +129,13 @@ int TPLAYER::Update() {
                                     SpriteBank.CamY - (my - cy + kDragDeadZone) / kDragDeadZone);
       } else if (!MouseDown(kMouseLeft)) {
         if (KeyDown(vk::Up)) {
-          TryToMove(kDirUp);
+          Walk(kDirUp);
         } else if (KeyDown(vk::Right)) {
-          TryToMove(kDirRight);
+          Walk(kDirRight);
         } else if (KeyDown(vk::Down)) {
-          TryToMove(kDirDown);
+          Walk(kDirDown);
         } else if (KeyDown(vk::Left)) {
-          TryToMove(kDirLeft);
+          Walk(kDirLeft);
         }
       }
     }
@@ -140,7 +163,7 @@ int TPLAYER::Update() {
     if (direction >= 0) {
       strCursorID = "MOVECURSOR";
       iCursorRotation = direction;
-      if (MouseDown(kMouseLeft) && iState == 0) TryToMove(direction);
+      if (MouseDown(kMouseLeft) && iState == 0) Walk(direction);
     }
   }
   return 0;
