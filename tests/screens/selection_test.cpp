@@ -329,7 +329,7 @@ TEST_F(SelectionTest, InstalledGameListsThePlayersPacksAndWritesOnlyIntoThePlaye
   ClickAt(400, 300);
   ClickAt(400, 200);
   ClickAt(400, 200);
-  EXPECT_EQ(ReadFileText(paths.config + "Settings.ini"), "SOUNDS=1\r\n");
+  EXPECT_EQ(ReadFileText(paths.config + "Settings.ini"), "LASTPACK=Shared\r\nLASTPAGE=1\r\nSOUNDS=1\r\n");
   EXPECT_FALSE(std::filesystem::exists("Settings.ini"));
   EXPECT_FALSE(std::filesystem::exists(paths.shipped + "Hiscores"));
 }
