@@ -21,6 +21,7 @@ packages=(
   fonts-comfortaa
   xvfb xauth xdotool imagemagick clang-format
   librsvg2-bin sox ccache
+  desktop-file-utils appstream dpkg-dev
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -19,8 +19,74 @@ int iRefreshRate = 0;
 
 namespace {
 
+// Larger sides than this are a broken setting, not a screen.
+constexpr int kLargestGraphicsSide = 8192;
+
+bool UsableGraphicsSize(int width, int height) {
+  return width > 0 && height > 0 && width <= kLargestGraphicsSide && height <= kLargestGraphicsSide;
+}
+
+void UseFallbackMode() {
+  iGraphicsWidth = 800;
+  iGraphicsHeight = 600;
+  iFullScreen = 0;
+}
+
+// Opens the graphics mode of the globals. A size the game cannot use, or a
+// mode that does not open, falls back to an 800 x 600 window (the globals
+// follow); when not even that opens, the player is told and the program ends
+// with status 1.
 void OpenGraphicsFromGlobals() {
-  OpenGraphics(iGraphicsWidth, iGraphicsHeight, 32 * iFullScreen, iRefreshRate);
+  if (!UsableGraphicsSize(iGraphicsWidth, iGraphicsHeight)) {
+    DebugLog("Cannot use a graphics size of " + std::to_string(iGraphicsWidth) + " x " +
+             std::to_string(iGraphicsHeight) + ": opening an 800 x 600 window");
+    UseFallbackMode();
+  }
+  if (OpenGraphics(iGraphicsWidth, iGraphicsHeight, 32 * iFullScreen, iRefreshRate)) return;
+  if (iGraphicsWidth != 800 || iGraphicsHeight != 600 || iFullScreen != 0) {
+    DebugLog("Could not open the graphics mode: opening an 800 x 600 window");
+    UseFallbackMode();
+    if (OpenGraphics(iGraphicsWidth, iGraphicsHeight, 0, iRefreshRate)) return;
+  }
+  Notify("Could not open the game's window!");
+  throw ProgramExit{1};
+}
+
+// The keys of the window's size between runs.
+constexpr const char* kWindowWidthKey = "WINDOWWIDTH";
+constexpr const char* kWindowHeightKey = "WINDOWHEIGHT";
+constexpr const char* kWindowMaximisedKey = "WINDOWMAXIMIZED";
+
+struct WindowPlacement {
+  int width = 0;
+  int height = 0;
+  bool maximised = false;
+  bool operator==(const WindowPlacement&) const = default;
+};
+
+// The stored placement; sizes 0 (the graphics size) when missing or unusable.
+WindowPlacement StoredPlacement(const std::string& file) {
+  WindowPlacement stored;
+  stored.width = ReadSettingInt(file, kWindowWidthKey);
+  stored.height = ReadSettingInt(file, kWindowHeightKey);
+  if (!UsableGraphicsSize(stored.width, stored.height)) stored.width = stored.height = 0;
+  stored.maximised = ReadSettingInt(file, kWindowMaximisedKey) == 1;
+  return stored;
+}
+
+// Stores the window's size and maximised state when the player changed them.
+void StorePlacement(const std::string& file, const WindowPlacement& opened) {
+  WindowPlacement now;
+  GetWindowPlacement(now.width, now.height, now.maximised);
+  WindowPlacement expected = opened;
+  if (expected.width == 0) {
+    expected.width = iGraphicsWidth;
+    expected.height = iGraphicsHeight;
+  }
+  if (now == expected || !UsableGraphicsSize(now.width, now.height)) return;
+  StoreSetting(file, kWindowWidthKey, std::to_string(now.width));
+  StoreSetting(file, kWindowHeightKey, std::to_string(now.height));
+  StoreSetting(file, kWindowMaximisedKey, now.maximised ? "1" : "0");
 }
 
 // The mouse pointer sprite, drawn last in every frame, centred on the mouse.
@@ -80,6 +146,8 @@ int TAPP::Execute() {
   iRefreshRate = ReadSettingInt(strSettingsFile, "REFRESHRATE");
   if (iRefreshRate == 0) iRefreshRate = 60;
 
+  const WindowPlacement placement = StoredPlacement(strSettingsFile);
+  SetWindowPlacement(placement.width, placement.height, placement.maximised);
   OpenGraphicsFromGlobals();
   hWnd = static_cast<std::int64_t>(ActiveWindowHandle());
   EnableMinimize(hWnd);
@@ -100,6 +168,7 @@ int TAPP::Execute() {
 
     if (KeyDown(vk::LeftCtrl) && KeyDown('X')) break;
     if (AppTerminate()) break;
+    if (FullScreenToggleRequested()) ToggleFullScreen();
 
     if (AppSuspended()) {
       SoundBank.PauseMusic();
@@ -117,6 +186,7 @@ int TAPP::Execute() {
     Flip(kFlipVSync);
   }
 
+  StorePlacement(strSettingsFile, placement);
   OnExit();
   return 0;
 }
@@ -127,6 +197,13 @@ int TAPP::RestartGraphics() {
   OpenGraphicsFromGlobals();
   SetBlend(BlendMode::Alpha);
   SetFont(font);
+  return 0;
+}
+
+int TAPP::ToggleFullScreen() {
+  iFullScreen = iFullScreen != 0 ? 0 : 1;
+  StoreSetting(strSettingsFile, "FULLSCREEN", iFullScreen != 0 ? "1" : "0");
+  RestartGraphics();
   return 0;
 }
 

@@ -27,6 +27,9 @@ class TAPP {
   virtual int OnExit() = 0;
   virtual int Execute();
   static int RestartGraphics();
+  // Window to full screen or back (F11, Alt+Enter), stored in the settings
+  // as the options menu stores it.
+  int ToggleFullScreen();
   static int EnableMinimize(std::int64_t window);
 
   std::int64_t hWnd = 0;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "files/data_paths.h"
 #include "files/file_io.h"
 #include "platform/platform.h"
 
@@ -167,4 +168,9 @@ int CountRows(const std::string& file) {
   DebugLog("Counting Rows");
   const std::string content((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
   return static_cast<int>(SplitLines(content).size());
+}
+
+int StoreSetting(const std::string& file, const std::string& key, const std::string& value) {
+  MakeFolderFor(file);
+  return WriteSetting(file, key, value);
 }

@@ -10,6 +10,9 @@ std::string ReadSettingString(const std::string& file, const std::string& key);
 // folder that is renamed over the old one, so a failed write loses nothing.
 int WriteSetting(const std::string& file, const std::string& key, const std::string& value);
 int CountRows(const std::string& file);
+// WriteSetting for the player's own files: the folder is made on the first
+// write (an installed game's settings folder starts missing).
+int StoreSetting(const std::string& file, const std::string& key, const std::string& value);
 
 // The integer conversion the readers use: leading blanks, optional sign, then
 // decimal digits, "$" hexadecimal or "%" binary; stops at the first misfit.

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/platform.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -68,4 +70,25 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
   if (ok) ok = std::rename(temporary.c_str(), target.c_str()) == 0;
   if (!ok) unlink(temporary.c_str());
   return ok;
+}
+
+std::optional<std::vector<std::string>> ListFolder(const std::string& folder, ListedEntries which) {
+  auto entries = ReadDir(folder);
+  if (!entries) return std::nullopt;
+  std::vector<std::string> names;
+  names.reserve(entries->size());
+  const std::string separator = !folder.empty() && folder.back() != '/' ? "/" : "";
+  for (auto& name : *entries) {
+    if (name == "." || name == ".." || name == "INFO.txt") continue;
+    if (name.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+      DebugLog("Left out a folder entry whose name holds a line break or NUL in: " + folder);
+      continue;
+    }
+    if (which == ListedEntries::FoldersOnly && FileType(folder + separator + name) != 2) {
+      DebugLog("Left out a plain file, only folders are level packs: " + folder + separator + name);
+      continue;
+    }
+    names.push_back(std::move(name));
+  }
+  return names;
 }

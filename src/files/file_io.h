@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // The whole content of a file; nullopt when it is missing, a folder or cannot
 // be read.
@@ -16,3 +17,18 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 // through to its file; the old file's permissions are kept, a new file gets
 // the usual ones. false when any step fails (the old file is then untouched).
 bool WriteFileAtomically(const std::string& path, const std::string& bytes);
+
+// Which entries of a folder a list keeps.
+enum class ListedEntries {
+  Any,          // files and folders alike (the levels of a pack)
+  FoldersOnly,  // only folders, links to folders included (the packs)
+};
+
+// A folder as the game lists it, in ReadDir's order: without ".", "..",
+// "INFO.txt", names holding a line break or NUL (names are keys of the
+// key=value files, where those would split or end a line) and, for
+// FoldersOnly, anything that is not a folder. Each name left out gets a
+// debug line. nullopt when the folder cannot be read. The game's pack and
+// level lists and the tool all list folders through here, so the tool checks
+// exactly the entries the game shows.
+std::optional<std::vector<std::string>> ListFolder(const std::string& folder, ListedEntries which);

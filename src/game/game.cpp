@@ -1,6 +1,7 @@
 #include "game/game.h"
 
 #include "app/settings.h"
+#include "files/data_paths.h"
 #include "game/game_states.h"
 #include "media/sound_bank.h"
 #include "media/sprite_bank.h"
@@ -70,12 +71,12 @@ int TGAME::OnInit() {
   SetBlend(BlendMode::Alpha);
   SeedRnd(Millisecs());
   SetAutoMidHandle(true);
-  SoundBank.iMusicOn = ReadSettingInt("Settings.ini", "MUSIC");
-  SoundBank.iSoundsOn = ReadSettingInt("Settings.ini", "SOUNDS");
+  SoundBank.iMusicOn = ReadSettingInt(strSettingsFile, "MUSIC");
+  SoundBank.iSoundsOn = ReadSettingInt(strSettingsFile, "SOUNDS");
   ShowPointer(false);
 
   const auto& images = ImageCatalogue();
-  if (SpriteBank.LoadSprite(images[0].id, images[0].file, kImageDefaultFlags) == 0) return 0;
+  if (SpriteBank.LoadSprite(images[0].id, ShippedFile(images[0].file), kImageDefaultFlags) == 0) return 0;
 
   SetClearColor(255, 255, 255);
   Cls();
@@ -94,13 +95,13 @@ int TGAME::OnInit() {
   Delay(100);
 
   for (std::size_t i = 1; i < images.size(); ++i) {
-    if (SpriteBank.LoadSprite(images[i].id, images[i].file, kImageDefaultFlags) == 0) return 0;
+    if (SpriteBank.LoadSprite(images[i].id, ShippedFile(images[i].file), kImageDefaultFlags) == 0) return 0;
   }
   for (const auto& sound : SoundCatalogue()) {
-    if (SoundBank.LoadSoundFX(sound.id, sound.file, 0) == 0) return 0;
+    if (SoundBank.LoadSoundFX(sound.id, ShippedFile(sound.file), 0) == 0) return 0;
   }
 
-  GameFont = LoadFont(kGameFontFile, 26, true);
+  GameFont = LoadFont(ShippedFile(kGameFontFile), 26, true);
   SetFont(GameFont);
 
   CreateStarDustEmitter();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "files/data_paths.h"
 #include "game/game.h"
 #include "game/game_states.h"
 #include "media/pointer.h"
@@ -29,6 +30,7 @@ int ProgramMain(int argc, char** argv) {
   CreateGameGlobals();
 
   Game = TGAME();
+  Game.strSettingsFile = SettingsFilePath();
   GameFont = 0;
 
   try {

@@ -1,10 +1,11 @@
-// Best scores: one key=value file per level pack under Media/Hiscores/, the
+// Best scores: one key=value file per level pack in the hiscore folder (Media/Hiscores/
+// in a checkout, the player's data folder when installed), the
 // level's file name as key and the fewest moves (with every crystal) as value.
 #pragma once
 
 #include <string>
 
-// "Media/Hiscores/" + pack + ".dat".
+// The hiscore folder + pack + ".dat".
 std::string HiscoreFile(const std::string& pack);
 // The stored best of a level as a number; 0 when there is none.
 int ReadHiscore(const std::string& pack, const std::string& levelFile);

@@ -1,17 +1,30 @@
 #include "levels/pars.h"
 
 #include "app/settings.h"
+#include "files/data_paths.h"
 
-std::string ParFile(const std::string& pack) { return "Media/Pars/" + pack + ".txt"; }
+namespace {
 
-std::string SolutionFile(const std::string& pack) { return "Media/Solutions/" + pack + ".txt"; }
+// Pars and solutions belong to the shipped packs: a player's pack that takes
+// a shipped pack's name has levels of its own.
+bool ShippedPack(const std::string& pack) {
+  return PackFolder(pack) == CurrentDataPaths().shipped + "Levels/" + pack + "/";
+}
+
+}  // namespace
+
+std::string ParFile(const std::string& pack) { return ShippedFile("Media/Pars/" + pack + ".txt"); }
+
+std::string SolutionFile(const std::string& pack) { return ShippedFile("Media/Solutions/" + pack + ".txt"); }
 
 int ReadPar(const std::string& pack, const std::string& levelFile) {
+  if (!ShippedPack(pack)) return 0;
   const int par = ReadSettingInt(ParFile(pack), levelFile);
   return par > 0 ? par : 0;
 }
 
 std::string ReadKnownSolution(const std::string& pack, const std::string& levelFile) {
+  if (!ShippedPack(pack)) return "";
   const std::string commands = ReadSettingString(SolutionFile(pack), levelFile);
   return commands.find_first_not_of("URDL") == std::string::npos ? commands : std::string();
 }

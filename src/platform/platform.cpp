@@ -75,15 +75,7 @@ int Rand(int minValue, int maxValue) {
   return static_cast<int>(minValue + static_cast<std::int64_t>(NextRandom() % span));
 }
 
-std::optional<std::vector<std::string>> ReadDir(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::directory_iterator it(path, ec);
-  if (ec) return std::nullopt;
-  std::vector<std::string> names;
-  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    if (ec) return std::nullopt;
-    names.push_back(it->path().filename().string());
-  }
+void SortNamesAsListed(std::vector<std::string>& names) {
   auto lower = [](const std::string& s) {
     std::string out = s;
     for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -94,6 +86,18 @@ std::optional<std::vector<std::string>> ReadDir(const std::string& path) {
     if (la != lb) return la < lb;
     return a < b;
   });
+}
+
+std::optional<std::vector<std::string>> ReadDir(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(path, ec);
+  if (ec) return std::nullopt;
+  std::vector<std::string> names;
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) return std::nullopt;
+    names.push_back(it->path().filename().string());
+  }
+  SortNamesAsListed(names);
   return names;
 }
 

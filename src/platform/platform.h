@@ -104,6 +104,17 @@ class PlatformBackend {
   virtual std::uint64_t ActiveWindowHandle() = 0;
   virtual void EnableMinimizeBox(std::uint64_t window) = 0;
   virtual void ShowPointer(bool visible) = 0;
+  // The size a window opened by OpenGraphics gets (the graphics then scale
+  // to fit it, aspect kept) and whether it opens maximised; a size of 0
+  // means the graphics size. Kept across graphics restarts.
+  virtual void SetWindowPlacement(int width, int height, bool maximised) = 0;
+  // The window's size as the player last left it while windowed (not
+  // maximised, not full screen) and whether it is maximised.
+  virtual void GetWindowPlacement(int& width, int& height, bool& maximised) const = 0;
+  // Whether the player asked to switch between window and full screen (F11,
+  // Alt+Enter) since the last query. Collected with the other input when a
+  // frame is presented; the keys themselves do not reach the game.
+  virtual bool FullScreenToggleRequested() = 0;
 
   // --- images ---
   virtual void SetMaskColor(int r, int g, int b) = 0;
@@ -209,6 +220,8 @@ int Rand(int minValue, int maxValue);          // integer in [min, max]
 // case-insensitively with ties broken byte-wise. nullopt when the folder
 // cannot be read.
 std::optional<std::vector<std::string>> ReadDir(const std::string& path);
+// Sorts names in the order ReadDir returns them.
+void SortNamesAsListed(std::vector<std::string>& names);
 // 0 nothing there, 1 a file, 2 a folder.
 int FileType(const std::string& path);
 std::string CurrentDir();
@@ -224,6 +237,13 @@ inline int GraphicsHeight() { return Platform().GraphicsHeight(); }
 inline void SetWindowTitle(const std::string& t) { Platform().SetWindowTitle(t); }
 inline std::uint64_t ActiveWindowHandle() { return Platform().ActiveWindowHandle(); }
 inline void ShowPointer(bool visible) { Platform().ShowPointer(visible); }
+inline void SetWindowPlacement(int w, int h, bool maximised) {
+  Platform().SetWindowPlacement(w, h, maximised);
+}
+inline void GetWindowPlacement(int& w, int& h, bool& maximised) {
+  Platform().GetWindowPlacement(w, h, maximised);
+}
+inline bool FullScreenToggleRequested() { return Platform().FullScreenToggleRequested(); }
 inline void SetMaskColor(int r, int g, int b) { Platform().SetMaskColor(r, g, b); }
 inline void SetAutoMidHandle(bool on) { Platform().SetAutoMidHandle(on); }
 inline ImageHandle LoadImage(const std::string& path, int flags = kImageDefaultFlags) {

@@ -1,6 +1,7 @@
 #include "screens/level_pack_selection.h"
 
 #include "app/settings.h"
+#include "files/data_paths.h"
 #include "media/stick_fade.h"
 #include "platform/platform.h"
 #include "screens/level_selection.h"
@@ -35,7 +36,8 @@ int TLEVELPACKSELECTION::Create() {
 }
 
 int TLEVELPACKSELECTION::LoadLevelPack() {
-  const int count = ScanFolderNames(CurrentDir() + "/Media/Levels/", strPackNames);
+  // Only folders are packs: the player's and the shipped ones in one list.
+  const int count = FillNameList(ListPacks(), "level packs", strPackNames);
   if (count < 0) FailedToReadLevelDirectory();
   iPackCount = count;
   iPackPages = ListPageCount(count);
@@ -47,7 +49,7 @@ int TLEVELPACKSELECTION::LoadLevelPack() {
 int TLEVELPACKSELECTION::LoadHiscores() {
   strPackAuthors.fill("");
   for (int k = 0; k < iPackCount; ++k) {
-    strPackAuthors[k] = ReadSettingString("Media/Levels/" + strPackNames[k] + "/INFO.txt", "AUTHOR");
+    strPackAuthors[k] = ReadSettingString(PackFolder(strPackNames[k]) + "INFO.txt", "AUTHOR");
   }
   return 0;
 }
@@ -62,8 +64,8 @@ bool TLEVELPACKSELECTION::Choose(int k) {
   TLEVELSELECTION::LoadLevelPack();
   TLEVELSELECTION::LoadHiscores();
   iLevelPage = 1;
-  WriteSetting("Settings.ini", kLastPackKey, strCurrentPack);
-  WriteSetting("Settings.ini", kLastPageKey, "1");
+  StoreSetting(SettingsFilePath(), kLastPackKey, strCurrentPack);
+  StoreSetting(SettingsFilePath(), kLastPageKey, "1");
   strActiveState = "MENUSTATE";
   TSTICKFADE::Start();
   return true;

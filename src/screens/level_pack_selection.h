@@ -1,4 +1,4 @@
-// The level pack selection: the pack folders under Media/Levels/ eight to a
+// The level pack selection: the pack folders (the shipped and the player's) eight to a
 // page, the author of the pack under the pointer, and the choice of the
 // current pack, after which the game returns to the main menu.
 #pragma once
@@ -11,7 +11,7 @@ class TLEVELPACKSELECTION : public TLISTSCREEN {
   static int Create();
   // Reads the packs' authors from their INFO.txt (it reads no scores).
   static int LoadHiscores();
-  // Lists Media/Levels/; ends the program when it cannot be read.
+  // Lists the packs; ends the program when the shipped level folder cannot be read.
   static int LoadLevelPack();
 
  protected:

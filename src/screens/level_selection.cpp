@@ -1,6 +1,7 @@
 #include "screens/level_selection.h"
 
 #include "app/settings.h"
+#include "files/data_paths.h"
 #include "levels/hiscore.h"
 #include "levels/pars.h"
 #include "media/sprite_bank.h"
@@ -28,14 +29,12 @@ int iLevelLogoRising = 0;
 
 namespace {
 
-const char* const kSettings = "Settings.ini";
-
-// A pack name read back from the settings names a folder of Media/Levels itself.
+// A pack name read back from the settings names a pack folder itself.
 bool PlainFolderName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
 }
 
-void RememberPage() { WriteSetting(kSettings, kLastPageKey, std::to_string(iLevelPage)); }
+void RememberPage() { StoreSetting(SettingsFilePath(), kLastPageKey, std::to_string(iLevelPage)); }
 
 // A check mark drawn with lines, centred at (x, y).
 void DrawCheckMark(float x, float y) {
@@ -50,7 +49,7 @@ void DrawCheckMark(float x, float y) {
 bool StartLevel(int k) {
   iCurrentLevel = k;
   TGAMEOBJECT::RemoveAll();
-  const std::string path = "Media/Levels/" + strCurrentPack + "/" + strLevelFiles[k];
+  const std::string path = PackFolder(strCurrentPack) + strLevelFiles[k];
   if (TMAPEDITORSTATE::LoadMapFromFile(path) == 0) return false;
   TMAPEDITORSTATE::PlayCurrentMap();
   const std::string text = ReadSettingString(path, "StartText");
@@ -60,8 +59,8 @@ bool StartLevel(int k) {
   }
   strCurrentLevelFile = path;
   strLastLevel = strLevelFiles[k];
-  WriteSetting(kSettings, kLastPackKey, strCurrentPack);
-  WriteSetting(kSettings, kLastLevelKey, strLastLevel);
+  StoreSetting(SettingsFilePath(), kLastPackKey, strCurrentPack);
+  StoreSetting(SettingsFilePath(), kLastLevelKey, strLastLevel);
   RememberPage();
   strActiveState = "TESTSTATE";
   TSTICKFADE::Start();
@@ -95,17 +94,18 @@ int TLEVELSELECTION::Create() {
 }
 
 void RestoreWhereYouWere() {
-  const std::string pack = ReadSettingString(kSettings, kLastPackKey);
+  const std::string settings = SettingsFilePath();
+  const std::string pack = ReadSettingString(settings, kLastPackKey);
   if (PlainFolderName(pack) && pack.find_first_of(std::string("\r\n\0", 3)) == std::string::npos &&
-      FileType("Media/Levels/" + pack) == 2 && ReadDir(CurrentDir() + "/Media/Levels/" + pack + "/")) {
+      FileType(PackFolder(pack)) == 2 && ReadDir(PackFolder(pack))) {
     strCurrentPack = pack;
   } else if (!pack.empty()) {
     DebugLog("The last level pack is no longer there: " + pack);
   }
   TLEVELSELECTION::LoadLevelPack();
   TLEVELSELECTION::LoadHiscores();
-  strLastLevel = ReadSettingString(kSettings, kLastLevelKey);
-  int page = SettingTextToInt(ReadSettingString(kSettings, kLastPageKey));
+  strLastLevel = ReadSettingString(settings, kLastLevelKey);
+  int page = SettingTextToInt(ReadSettingString(settings, kLastPageKey));
   for (int k = 0; k < iLevelCount; ++k) {
     if (!strLastLevel.empty() && strLevelFiles[k] == strLastLevel) {
       // The list may have changed since: the last level's own page wins.
@@ -117,7 +117,7 @@ void RestoreWhereYouWere() {
 }
 
 int TLEVELSELECTION::LoadLevelPack() {
-  const int count = ScanFolderNames(CurrentDir() + "/Media/Levels/" + strCurrentPack + "/", strLevelFiles);
+  const int count = ScanFolderNames(PackFolder(strCurrentPack), strLevelFiles);
   if (count < 0) FailedToReadLevelDirectory();
   iLevelCount = count;
   iLevelPages = ListPageCount(count);

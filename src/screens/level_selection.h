@@ -30,7 +30,7 @@ class TLEVELSELECTION : public TLISTSCREEN {
 extern std::string strCurrentPack;
 extern NameList strLevelFiles;
 extern NameList strLevelHiscores;
-// The par of each listed level (Media/Pars/<pack>.txt), 0 when it has none.
+// The par of each listed level (Pars/<pack>.txt of the shipped data), 0 when it has none.
 extern std::array<int, kListEntries> iLevelPars;
 // The file name of the level played last (kept in Settings.ini with the pack and page).
 extern std::string strLastLevel;

@@ -3,18 +3,13 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "files/file_io.h"
 #include "media/stick_fade.h"
 #include "platform/platform.h"
 #include "screens/menu_button.h"
 #include "screens/sky_backdrop.h"
 
 namespace {
-
-// A name with a line break would split its line in a key=value file (the
-// hiscore file uses level names as keys), and a NUL ends a line there.
-bool UnsafeName(const std::string& name) {
-  return name.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
-}
 
 constexpr float kRowX = 200.0f;
 constexpr float kExitY = 550.0f;
@@ -33,18 +28,17 @@ void BackToMenu() {
 }  // namespace
 
 int ScanFolderNames(const std::string& folder, NameList& names) {
+  return FillNameList(ListFolder(folder, ListedEntries::Any), folder, names);
+}
+
+int FillNameList(const std::optional<std::vector<std::string>>& entries, const std::string& where,
+                 NameList& names) {
   names.fill("");
-  const auto entries = ReadDir(folder);
   if (!entries) return -1;
   int count = 0;
   for (const auto& name : *entries) {
-    if (name == "." || name == ".." || name == "INFO.txt") continue;
-    if (UnsafeName(name)) {
-      DebugLog("Skipped a folder entry whose name holds a line break or NUL in: " + folder);
-      continue;
-    }
     if (count == kListEntries) {
-      DebugLog("More than 999 entries, the rest are not listed: " + folder);
+      DebugLog("More than 999 entries, the rest are not listed: " + where);
       break;
     }
     names[count] = name;

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 
@@ -14,10 +16,14 @@ inline constexpr int kListEntries = 999;
 inline constexpr int kListRowsPerPage = 8;
 using NameList = std::array<std::string, kListEntries>;
 
-// Fills names with the entries of folder (the rest ""), leaving out ".",
-// "..", "INFO.txt" and names holding a line break or NUL; prints every name
-// taken. Returns the count, or -1 when the folder cannot be listed.
+// Fills names with the entries of folder as ListFolder gives them (the rest
+// ""); prints every name taken. Returns the count, or -1 when the folder
+// cannot be listed.
 int ScanFolderNames(const std::string& folder, NameList& names);
+// The same for a list already read (nullopt: it could not be); where names
+// the list in the debug log.
+int FillNameList(const std::optional<std::vector<std::string>>& entries, const std::string& where,
+                 NameList& names);
 
 // Pages of eight entries for count entries; an empty list has one page.
 int ListPageCount(int count);

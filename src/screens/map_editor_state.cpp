@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "files/data_paths.h"
 #include "levels/level_file.h"
 #include "media/sprite_bank.h"
 #include "media/stick_fade.h"
@@ -229,7 +230,7 @@ int TMAPEDITORSTATE::ClickyTile(const std::string& id, int x, int y) {
 int TMAPEDITORSTATE::LoadMapShow() {
   const auto name = AskForName("Load Map named: ");
   if (!name) return 0;
-  if (LoadMapFromFile(kUserLevelsFolder + *name) == 1) strCurrentMap = *name;
+  if (LoadMapFromFile(UserLevelsFolder() + *name) == 1) strCurrentMap = *name;
   return 0;
 }
 
@@ -237,7 +238,9 @@ int TMAPEDITORSTATE::SaveMapShow() {
   const auto name = AskForName("Save as: ");
   if (!name) return 0;
   strCurrentMap = *name;
-  SaveMapToFile(kUserLevelsFolder + *name);
+  const std::string path = UserLevelsFolder() + *name;
+  MakeFolderFor(path);  // a player's data folder starts without it
+  SaveMapToFile(path);
   return 0;
 }
 

@@ -32,8 +32,6 @@ class TMAPEDITORSTATE : public TAPPSTATE {
   int SaveMapShow();
 };
 
-// The folder the editor loads from and saves to; a typed name is appended.
-inline constexpr const char* kUserLevelsFolder = "Media/Levels/User Levels/";
 // Longest name the prompts accept by typing.
 inline constexpr int kMapNameLength = 14;
 inline constexpr int kPaletteCodes = kGridCodesPerLayer;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "files/data_paths.h"
 #include "media/sound_bank.h"
 #include "media/star_dust.h"
 #include "media/stick_fade.h"
@@ -23,7 +24,6 @@ const char* const kRightsNotice = "(c) Fenwoldvellix";
 
 namespace {
 
-const char* const kSettingsFile = "Settings.ini";
 // From the centre of a button to the centre of the choice marker.
 constexpr float kMarkerOffset = 180.0f;
 
@@ -58,7 +58,7 @@ void SwitchTo(const char* state) {
 
 void SetSounds(int on) {
   SoundBank.iSoundsOn = on;
-  WriteSetting(kSettingsFile, "SOUNDS", on != 0 ? "1" : "0");
+  StoreSetting(SettingsFilePath(), "SOUNDS", on != 0 ? "1" : "0");
   strMenuPage = "OPTIONS";
 }
 
@@ -66,10 +66,10 @@ void SetSounds(int on) {
 // stored value is the windowed mode the game starts in without one.
 void SetDisplayMode(int fullScreen) {
   const std::string other = fullScreen != 0 ? "0" : "1";
-  std::string stored = ReadSettingString(kSettingsFile, "FULLSCREEN");
+  std::string stored = ReadSettingString(SettingsFilePath(), "FULLSCREEN");
   if (stored.empty()) stored = "0";
   if (stored == other) {
-    WriteSetting(kSettingsFile, "FULLSCREEN", fullScreen != 0 ? "1" : "0");
+    StoreSetting(SettingsFilePath(), "FULLSCREEN", fullScreen != 0 ? "1" : "0");
     iFullScreen = fullScreen;
     TAPP::RestartGraphics();
   }

@@ -16,8 +16,9 @@ const std::vector<ToolCommand>& ToolCommands() {
        "play a level headless with the commands U R D L (walk), Z (undo) and Y (redo)", RunReplayCommand},
       {"solve", "LEVEL_FILE [--any] [--max-states N]",
        "fewest moves that finish a level with every crystal (--any: with or without)", RunSolveCommand},
-      {"check", "[--json] [--max-states N] PATH...",
-       "solve every level of each pack folder or level file; exit 1 when one cannot be finished",
+      {"check", "[--json] [--max-states N] [PATH...]",
+       "solve every level of each pack folder or level file (no PATH: the shipped packs); exit 1 when "
+       "one cannot be finished",
        RunCheckCommand},
       {"hint", "LEVEL_FILE [MOVES] [--max-states N]",
        "after the moves (as replay takes them), the next step and the fewest moves still needed, as JSON",

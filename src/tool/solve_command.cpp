@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "files/data_paths.h"
 #include "files/file_io.h"
 #include "levels/level_file.h"
 #include "platform/headless/headless_backend.h"
@@ -138,14 +139,19 @@ ReplayResult ReplayLevelData(HeadlessBackend& backend, const LevelData& level, s
 }
 
 std::optional<std::vector<std::string>> PackLevelNames(const std::string& folder) {
-  auto entries = ReadDir(folder);
-  if (!entries) return std::nullopt;
-  std::vector<std::string> names;
-  for (const auto& name : *entries) {
-    if (name == "." || name == ".." || name == "INFO.txt") continue;
-    names.push_back(name);
+  return ListFolder(folder, ListedEntries::Any);
+}
+
+std::optional<std::vector<std::string>> ShippedPackFolders() {
+  const std::string root = CurrentDataPaths().shipped + "Levels/";
+  const auto packs = ListFolder(root, ListedEntries::FoldersOnly);
+  if (!packs) return std::nullopt;
+  std::vector<std::string> folders;
+  for (const auto& pack : *packs) {
+    // The editor's folder holds the player's levels, not shipped ones.
+    if (pack != "User Levels") folders.push_back(root + pack);
   }
-  return names;
+  return folders;
 }
 
 int RunSolveCommand(const std::vector<std::string>& args) {
@@ -298,12 +304,17 @@ nlohmann::ordered_json CheckJsonRow(const CheckEntry& entry, const CheckOutcome&
 int RunCheckCommand(const std::vector<std::string>& args) {
   Arguments a;
   if (!ParseArguments("check", args, true, false, &a)) return kExitUsage;
-  if (a.paths.empty()) {
-    std::cerr << "usage: glenrow check [--json] [--max-states N] PATH...\n";
-    return kExitUsage;
-  }
   HeadlessBackend* backend = InstalledHeadless("check");
   if (backend == nullptr) return kExitUsage;
+  if (a.paths.empty()) {
+    const auto shipped = ShippedPackFolders();
+    if (!shipped) {
+      std::cerr << "glenrow check: cannot read the shipped level packs in '" << CurrentDataPaths().shipped
+                << "Levels/'\n";
+      return kExitUsage;
+    }
+    a.paths = *shipped;
+  }
   std::vector<CheckEntry> entries;
   if (!CollectCheckEntries(a.paths, &entries)) return kExitUsage;
 

@@ -22,6 +22,9 @@ ReplayResult ReplayLevelData(HeadlessBackend& backend, const LevelData& level, s
 
 // The entries of a pack folder that the level selection lists as levels.
 std::optional<std::vector<std::string>> PackLevelNames(const std::string& folder);
+// The shipped pack folders wherever the game's data lies (the editor's User
+// Levels left out); nullopt when they cannot be listed.
+std::optional<std::vector<std::string>> ShippedPackFolders();
 
 int RunSolveCommand(const std::vector<std::string>& args);
 int RunCheckCommand(const std::vector<std::string>& args);

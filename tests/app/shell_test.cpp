@@ -339,4 +339,112 @@ TEST_F(ShellTest, RestartGraphicsUsesTheGlobalsAndKeepsFontAndBlend) {
   EXPECT_EQ(GetBlend(), BlendMode::Alpha);
 }
 
+struct FallbackCase {
+  const char* name;
+  const char* settings;
+  int largestWidth, largestHeight;  // what the backend can open (-1: anything)
+  int width, height, depth;         // what opened
+};
+
+TEST_F(ShellTest, AModeThatCannotOpenFallsBackToAnEightHundredBySixHundredWindow) {
+  const std::vector<FallbackCase> cases = {
+      {"negative width", "GRAPHICSWIDTH=-5\r\n", -1, -1, 800, 600, 0},
+      {"width beyond any screen", "GRAPHICSWIDTH=100000\r\nFULLSCREEN=1\r\n", -1, -1, 800, 600, 0},
+      {"a size the backend refuses", "GRAPHICSWIDTH=1920\r\nGRAPHICSHEIGHT=1080\r\nFULLSCREEN=1\r\n", 1024,
+       768, 800, 600, 0},
+      {"a size that opens stays", "GRAPHICSWIDTH=1024\r\nGRAPHICSHEIGHT=768\r\n", 1024, 768, 1024, 768, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessBackend& b = InstallFreshHeadless();
+    b.SetLargestGraphics(c.largestWidth, c.largestHeight);
+    TempDir folder;
+    TestApp shell;
+    shell.strSettingsFile = folder.File("Settings.ini");
+    WriteWholeFile(shell.strSettingsFile, c.settings);
+    strActiveState = "NONE";
+    EXPECT_EQ(shell.Execute(), 0);
+    EXPECT_TRUE(b.GraphicsOpen());
+    EXPECT_EQ(b.GraphicsWidth(), c.width);
+    EXPECT_EQ(b.GraphicsHeight(), c.height);
+    EXPECT_EQ(b.GraphicsDepth(), c.depth);
+    EXPECT_EQ(iGraphicsWidth, c.width) << "the layout follows the mode that opened";
+    EXPECT_EQ(shell.inits, 1);
+    EXPECT_TRUE(b.Notices().empty());
+    EXPECT_EQ(ReadFileText(shell.strSettingsFile), c.settings) << "the settings are left as they were";
+  }
+}
+
+TEST_F(ShellTest, NoWindowAtAllTellsThePlayerAndEndsWithStatusOne) {
+  backend().SetLargestGraphics(0, 0);
+  AddState("MENUSTATE", "menu");
+  strActiveState = "MENUSTATE";
+  try {
+    app.Execute();
+    FAIL() << "the game went on without a window";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.status, 1);
+  }
+  EXPECT_EQ(backend().Notices(), std::vector<std::string>{"Could not open the game's window!"});
+  EXPECT_EQ(app.inits, 0);
+  EXPECT_TRUE(g_log.empty());
+}
+
+TEST_F(ShellTest, FullScreenKeySwitchesTheModeAndStoresItAsTheMenuDoes) {
+  auto* menu = AddState("MENUSTATE", "menu");
+  std::vector<int> depths;
+  menu->update = [&](int n) {
+    depths.push_back(backend().GraphicsDepth());
+    if (n == 2 || n == 4) backend().RequestFullScreenToggle();
+    return n < 6 ? 1 : 0;
+  };
+  strActiveState = "MENUSTATE";
+  app.Execute();
+  // The request of the second update is taken at the end of that frame.
+  EXPECT_EQ(depths, (std::vector<int>{0, 0, 32, 32, 0, 0}));
+  EXPECT_EQ(backend().OpenGraphicsCount(), 3);
+  EXPECT_EQ(iFullScreen, 0);
+  EXPECT_EQ(ReadSettingString(app.strSettingsFile, "FULLSCREEN"), "0");
+  EXPECT_EQ(GetBlend(), BlendMode::Alpha);
+}
+
+TEST_F(ShellTest, TheWindowKeepsItsSizeBetweenRuns) {
+  auto* menu = AddState("MENUSTATE", "menu");
+  menu->update = [](int n) { return n < 2 ? 1 : 0; };
+  strActiveState = "MENUSTATE";
+  app.Execute();
+  EXPECT_FALSE(std::filesystem::exists(app.strSettingsFile)) << "an untouched window stores nothing";
+
+  menu->update = [&](int n) {
+    if (n == 1) backend().ResizeWindow(1000, 700, false);
+    if (n == 2) backend().ResizeWindow(1600, 1000, true);  // maximised: the window's own size stays
+    return n < 3 ? 1 : 0;
+  };
+  menu->updates = 0;
+  app.Execute();
+  EXPECT_EQ(ReadFileText(app.strSettingsFile),
+            "WINDOWWIDTH=1000\r\nWINDOWHEIGHT=700\r\nWINDOWMAXIMIZED=1\r\n");
+
+  // The next run opens at that size, maximised, with the same graphics.
+  HeadlessBackend& next = InstallFreshHeadless();
+  UseCheckoutDataPaths();
+  AddState("MENUSTATE", "menu")->update = [](int) { return 0; };
+  strActiveState = "MENUSTATE";
+  app.Execute();
+  EXPECT_EQ(next.OpenedWindowWidth(), 1000);
+  EXPECT_EQ(next.OpenedWindowHeight(), 700);
+  EXPECT_TRUE(next.OpenedMaximised());
+  EXPECT_EQ(next.GraphicsWidth(), 800);
+
+  // A broken stored size is ignored: the window takes the graphics size.
+  WriteWholeFile(app.strSettingsFile, "WINDOWWIDTH=-3\r\nWINDOWHEIGHT=99999\r\n");
+  HeadlessBackend& third = InstallFreshHeadless();
+  UseCheckoutDataPaths();
+  AddState("MENUSTATE", "menu")->update = [](int) { return 0; };
+  strActiveState = "MENUSTATE";
+  app.Execute();
+  EXPECT_EQ(third.OpenedWindowWidth(), 800);
+  EXPECT_EQ(third.OpenedWindowHeight(), 600);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/settings.h"
+#include "files/data_paths.h"
 #include "game/program.h"
 #include "levels/hiscore.h"
 #include "screens/level_pack_selection.h"
@@ -145,7 +146,7 @@ TEST_F(SelectionTest, HoveredPackShowsItsAuthorOrNone) {
   std::filesystem::create_directories("Media/Levels/No Author");
   WriteWholeFile("Media/Levels/No Author/INFO.txt", "TITLE=Nothing\r\n");
   WriteWholeFile("Media/Levels/INFO.txt", "AUTHOR=ignored\r\n");
-  WriteWholeFile("Media/Levels/info.txt", "a plain file\r\n");
+  std::filesystem::create_directories("Media/Levels/info.txt");
   CreateStates();
   strActiveState = "LEVELPACKSELECTION";
   Frame();
@@ -269,14 +270,68 @@ TEST_F(SelectionTest, MissingDefaultPackEndsTheProgramWithStatusOne) {
   EXPECT_EQ(backend().Notices(), std::vector<std::string>{"Failed to read level directory!"});
 }
 
-TEST_F(SelectionTest, PlainFileChosenAsAPackEndsTheProgram) {
-  WriteWholeFile("Media/Levels/stray file", "x");
+TEST_F(SelectionTest, PlainFileInTheLevelsFolderIsNoPack) {
+  WriteWholeFile("Media/Levels/a stray file", "x");
   CreateStates();
   strActiveState = "LEVELPACKSELECTION";
   Frame();
-  ASSERT_EQ(strPackNames[0], "stray file");
-  EXPECT_THROW(ClickAt(200, 160), ProgramExit);
-  EXPECT_EQ(backend().Notices(), std::vector<std::string>{"Failed to read level directory!"});
+  ASSERT_EQ(iPackCount, 1);
+  EXPECT_EQ(strPackNames[0], "Tibbit Glenrow 2");
+  int told = 0;
+  for (const auto& line : backend().DebugLines()) told += line.find("a stray file") != std::string::npos;
+  EXPECT_EQ(told, 1);
+  ClickAt(200, 160);  // the one row is the real pack
+  EXPECT_TRUE(backend().Notices().empty());
+  EXPECT_EQ(strCurrentPack, "Tibbit Glenrow 2");
+}
+
+TEST_F(SelectionTest, InstalledGameListsThePlayersPacksAndWritesOnlyIntoThePlayersFolders) {
+  DataPaths paths;
+  paths.installed = true;
+  paths.shipped = dir.File("share/tibbit-glenrow-2") + "/";
+  paths.config = dir.File("config/tibbit-glenrow-2") + "/";
+  paths.userData = dir.File("data/tibbit-glenrow-2") + "/";
+  const auto level = ParseLevelText("#PK#\n");
+  ASSERT_TRUE(level.has_value());
+  auto pack = [&](const std::string& root, const std::string& name, const std::vector<std::string>& levels,
+                  const std::string& author) {
+    std::filesystem::create_directories(root + "Levels/" + name);
+    for (const auto& file : levels)
+      WriteWholeFile(root + "Levels/" + name + "/" + file, LevelFileBytes(*level));
+    if (!author.empty()) WriteWholeFile(root + "Levels/" + name + "/INFO.txt", "AUTHOR=" + author + "\r\n");
+  };
+  pack(paths.shipped, "Tibbit Glenrow 2", {"01 Shipped"}, "Maker");
+  pack(paths.shipped, "Shared", {"S0"}, "Maker");
+  pack(paths.userData, "Shared", {"U0", "U1"}, "Player");
+  pack(paths.userData, "Mine", {"M0"}, "");
+  OverrideDataPaths(paths);
+
+  CreateStates();
+  EXPECT_EQ(iLevelCount, 1) << "the default pack is the shipped one";
+  strActiveState = "LEVELPACKSELECTION";
+  Frame();
+  ASSERT_EQ(iPackCount, 3);
+  EXPECT_EQ((std::vector<std::string>{strPackNames[0], strPackNames[1], strPackNames[2]}),
+            (std::vector<std::string>{"Mine", "Shared", "Tibbit Glenrow 2"}));
+  Hover(200, 160 + 42);
+  EXPECT_EQ(PanelValue(), "Player") << "the player's pack shows instead of the shipped one";
+  ClickAt(200, 160 + 42);
+  EXPECT_EQ(strCurrentPack, "Shared");
+  ASSERT_EQ(iLevelCount, 2);
+  EXPECT_EQ(strLevelFiles[1], "U1");
+
+  EXPECT_EQ(WriteHiscore("Shared", "U0", 7), 1);
+  EXPECT_EQ(ReadFileText(paths.userData + "Hiscores/Shared.dat"), "U0=7\r\n");
+  TLEVELSELECTION::LoadHiscores();
+  EXPECT_EQ(strLevelHiscores[0], "7");
+
+  SettleFade();  // back in the main menu: OPTIONS, SOUNDS, ON
+  ClickAt(400, 300);
+  ClickAt(400, 200);
+  ClickAt(400, 200);
+  EXPECT_EQ(ReadFileText(paths.config + "Settings.ini"), "LASTPACK=Shared\r\nLASTPAGE=1\r\nSOUNDS=1\r\n");
+  EXPECT_FALSE(std::filesystem::exists("Settings.ini"));
+  EXPECT_FALSE(std::filesystem::exists(paths.shipped + "Hiscores"));
 }
 
 }  // namespace

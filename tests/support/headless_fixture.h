@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "files/data_paths.h"
 #include "media/pointer.h"
 #include "media/sound_bank.h"
 #include "media/sprite_bank.h"
@@ -95,10 +96,23 @@ inline HeadlessBackend& InstallFreshHeadless() {
   return backend;
 }
 
+// The folders of a checkout (Media/ in the working folder), whatever the
+// working folder holds: no test reads or writes the real player's folders
+// unless it puts its own in place.
+inline void UseCheckoutDataPaths() {
+  PathInputs checkout;
+  checkout.mediaInWorkingFolder = true;
+  OverrideDataPaths(ResolveDataPaths(checkout));
+}
+
 class HeadlessFixture : public ::testing::Test {
  protected:
-  void SetUp() override { backend_ = &InstallFreshHeadless(); }
+  void SetUp() override {
+    backend_ = &InstallFreshHeadless();
+    UseCheckoutDataPaths();
+  }
   void TearDown() override {
+    OverrideDataPaths(std::nullopt);
     liAppStates.clear();
     SetPlatformBackend(nullptr);
     backend_ = nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "files/data_paths.h"
 #include "levels/level_text.h"
 #include "support/headless_fixture.h"
 #include "tool/commands.h"
@@ -96,7 +97,6 @@ TEST_F(SolveCommandTest, BadArgumentsAndUnreadableFilesExitWithTwo) {
       {"solve", path, "--max-states", "0"},
       {"solve", path, "--fast"},
       {"solve", dir_.File("missing")},
-      {"check"},
       {"check", dir_.File("missing")},
       {"check", "--any", path},
   };
@@ -148,6 +148,33 @@ TEST_F(SolveCommandTest, CheckReportsAnUnreadableLevel) {
   EXPECT_EQ(rows[1]["level"], "02 Folder");
   EXPECT_EQ(rows[1]["solvable"], false);
   EXPECT_TRUE(rows[1].contains("error"));
+}
+
+TEST_F(SolveCommandTest, CheckWithoutAPathChecksTheShippedPacksWhereverTheyLie) {
+  DataPaths paths;
+  paths.installed = true;
+  paths.shipped = dir_.File("share") + "/";
+  paths.config = dir_.File("config") + "/";
+  paths.userData = dir_.File("data") + "/";
+  std::filesystem::create_directories(dir_.path() / "share/Levels/Pack");
+  std::filesystem::create_directories(dir_.path() / "share/Levels/User Levels");
+  std::filesystem::create_directories(dir_.path() / "data/Levels/User Levels");
+  Write("share/Levels/Pack/01 Detour", kSolvable);
+  Write("share/Levels/User Levels/Unsolvable", kCrystalBehindKey);
+  Write("data/Levels/User Levels/Unsolvable", kCrystalBehindKey);
+  WriteWholeFile(dir_.File("share/Levels/a stray file"), "x");
+  OverrideDataPaths(paths);
+  const ToolRun run = RunGlenrow({"check", "--json"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  const auto rows = nlohmann::json::parse(run.out);
+  ASSERT_EQ(rows.size(), 1u) << "the shipped pack only: no User Levels, no plain file";
+  EXPECT_EQ(rows[0]["level"], "01 Detour");
+  EXPECT_EQ(rows[0]["path"], dir_.File("share/Levels/Pack") + "/01 Detour");
+
+  std::filesystem::remove_all(dir_.path() / "share");
+  const ToolRun missing = RunGlenrow({"check"});
+  EXPECT_EQ(missing.code, 2);
+  EXPECT_NE(missing.err.find("shipped level packs"), std::string::npos);
 }
 
 }  // namespace

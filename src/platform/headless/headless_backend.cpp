@@ -120,6 +120,11 @@ int HeadlessBackend::FontRasterisedGlyphs() const {
 
 bool HeadlessBackend::OpenGraphics(int width, int height, int depth, int hertz) {
   if (width <= 0 || height <= 0) return false;
+  if (largest_.first >= 0 && (width > largest_.first || height > largest_.second)) return false;
+  if (windowW_ <= 0 || windowH_ <= 0) {
+    windowW_ = width;
+    windowH_ = height;
+  }
   graphicsOpen_ = true;
   width_ = width;
   height_ = height;
@@ -130,6 +135,32 @@ bool HeadlessBackend::OpenGraphics(int width, int height, int depth, int hertz) 
   pacedBase_ = -1;
   pacedCount_ = 0;
   return true;
+}
+
+void HeadlessBackend::SetWindowPlacement(int width, int height, bool maximised) {
+  windowW_ = width;
+  windowH_ = height;
+  maximised_ = maximised;
+}
+
+void HeadlessBackend::GetWindowPlacement(int& width, int& height, bool& maximised) const {
+  width = windowW_;
+  height = windowH_;
+  maximised = maximised_;
+}
+
+void HeadlessBackend::ResizeWindow(int width, int height, bool maximised) {
+  if (!maximised) {
+    windowW_ = width;
+    windowH_ = height;
+  }
+  maximised_ = maximised;
+}
+
+bool HeadlessBackend::FullScreenToggleRequested() {
+  const bool requested = fullScreenToggle_;
+  fullScreenToggle_ = false;
+  return requested;
 }
 
 void HeadlessBackend::CloseGraphics() {

@@ -79,6 +79,15 @@ class HeadlessBackend : public PlatformBackend {
   void TurnWheel(int steps) { input_.WheelEvent(steps); }
   void RequestClose() { closeRequested_ = true; }
   void SetSuspended(bool suspended) { suspended_ = suspended; }
+  // The player resizes or maximises the window, or presses F11.
+  void ResizeWindow(int width, int height, bool maximised);
+  void RequestFullScreenToggle() { fullScreenToggle_ = true; }
+  // OpenGraphics fails for sizes above these (0 x 0: it always fails).
+  void SetLargestGraphics(int width, int height) { largest_ = {width, height}; }
+  // The window size and maximised state the last OpenGraphics opened with.
+  int OpenedWindowWidth() const { return windowW_; }
+  int OpenedWindowHeight() const { return windowH_; }
+  bool OpenedMaximised() const { return maximised_; }
 
   // Virtual clock: Delay and paced presents advance it; nothing else does
   // unless a frame cost is set for vertically synchronised presents.
@@ -135,6 +144,9 @@ class HeadlessBackend : public PlatformBackend {
   std::uint64_t ActiveWindowHandle() override { return graphicsOpen_ ? windowHandle_ : 0; }
   void EnableMinimizeBox(std::uint64_t window) override;
   void ShowPointer(bool visible) override { pointerVisible_ = visible; }
+  void SetWindowPlacement(int width, int height, bool maximised) override;
+  void GetWindowPlacement(int& width, int& height, bool& maximised) const override;
+  bool FullScreenToggleRequested() override;
 
   void SetMaskColor(int r, int g, int b) override { mask_ = {r, g, b}; }
   void SetAutoMidHandle(bool on) override { autoMidHandle_ = on; }
@@ -244,6 +256,10 @@ class HeadlessBackend : public PlatformBackend {
   int width_ = 0, height_ = 0, depth_ = 0, hertz_ = 60;
   int openCount_ = 0;
   std::uint64_t windowHandle_ = 0;
+  int windowW_ = 0, windowH_ = 0;  // the window's size while windowed
+  bool maximised_ = false;
+  bool fullScreenToggle_ = false;
+  std::pair<int, int> largest_{-1, -1};
   std::string title_;
   bool pointerVisible_ = true;
   Rgb mask_{0, 0, 0};

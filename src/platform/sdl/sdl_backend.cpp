@@ -403,22 +403,36 @@ bool SdlBackend::OpenGraphics(int width, int height, int depth, int hertz) {
   // scaled to fit: the game keeps its size and the monitor is not switched.
   // The window is made borderless at the display's size first, so it covers
   // the screen even where no window manager carries out the request.
-  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = width, h = height;
-  Uint32 windowFlags = SDL_WINDOW_HIDDEN;
+  // A window can be resized and maximised; it opens at the size the player
+  // left it (within the screen), and the graphics scale to fit it. On a
+  // hi-DPI screen the window has as many pixels as the screen gives it, so
+  // the picture is scaled once, by the game, and stays sharp.
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  int w = windowW_ > 0 ? windowW_ : width, h = windowH_ > 0 ? windowH_ : height;
+  Uint32 windowFlags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   SDL_Rect display{};
-  if (depth != 0 && SDL_GetDisplayBounds(0, &display) == 0) {
+  fullScreen_ = depth != 0;
+  if (fullScreen_ && SDL_GetDisplayBounds(0, &display) == 0) {
     x = display.x;
     y = display.y;
     w = display.w;
     h = display.h;
     windowFlags |= SDL_WINDOW_BORDERLESS;
+  } else if (!fullScreen_) {
+    windowFlags |= SDL_WINDOW_RESIZABLE;
+    if (maximised_) windowFlags |= SDL_WINDOW_MAXIMIZED;
+    if (SDL_GetDisplayUsableBounds(0, &display) == 0 && (windowW_ > 0 || windowH_ > 0)) {
+      w = std::min(w, display.w);
+      h = std::min(h, display.h);
+    }
   }
   window_ = SDL_CreateWindow(title_.c_str(), x, y, w, h, windowFlags);
   if (window_ == nullptr) {
     std::cerr << "Could not open a " << width << " x " << height << " window: " << SDL_GetError() << "\n";
     return false;
   }
-  if (depth != 0) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (fullScreen_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_SetWindowMinimumSize(window_, std::max(1, width / 4), std::max(1, height / 4));
 
   renderer_ = CreateRenderer(window_, width, height);
   if (renderer_ == nullptr) {
@@ -493,6 +507,24 @@ void SdlBackend::EnableMinimizeBox(std::uint64_t window) {
   // SDL windows are created with a minimise box by the window manager; all
   // that is left is to make sure the given window has a frame at all.
   if (window_ != nullptr && SDL_GetWindowID(window_) == window) SDL_SetWindowBordered(window_, SDL_TRUE);
+}
+
+void SdlBackend::SetWindowPlacement(int width, int height, bool maximised) {
+  windowW_ = width;
+  windowH_ = height;
+  maximised_ = maximised;
+}
+
+void SdlBackend::GetWindowPlacement(int& width, int& height, bool& maximised) const {
+  width = windowW_ > 0 ? windowW_ : width_;
+  height = windowH_ > 0 ? windowH_ : height_;
+  maximised = maximised_;
+}
+
+bool SdlBackend::FullScreenToggleRequested() {
+  const bool requested = fullScreenToggle_;
+  fullScreenToggle_ = false;
+  return requested;
 }
 
 void SdlBackend::ShowPointer(bool visible) {
@@ -807,6 +839,10 @@ void SdlBackend::Present() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
   }
+  // Whole multiples of the graphics size (a hi-DPI screen's 2x) keep every
+  // pixel sharp; other sizes are smoothed.
+  const bool wholeMultiple = dst.w % width_ == 0 && dst.h % height_ == 0;
+  SDL_SetTextureScaleMode(target_, wholeMultiple ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
   SDL_SetTextureColorMod(target_, 255, 255, 255);
   SDL_SetTextureAlphaMod(target_, 255);
@@ -941,6 +977,10 @@ void SdlBackend::PollSystem() {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         const bool down = event.type == SDL_KEYDOWN;
+        if (down && FullScreenKey(event)) {
+          if (!event.key.repeat) fullScreenToggle_ = true;
+          break;
+        }
         const int key = VirtualKey(event.key.keysym);
         if (event.key.repeat) {
           if (down) input_.KeyRepeat(key);
@@ -970,33 +1010,56 @@ void SdlBackend::PollSystem() {
         HandleControllerEvent(event);
         break;
       case SDL_WINDOWEVENT:
-        switch (event.window.event) {
-          case SDL_WINDOWEVENT_CLOSE:
-            closeRequested_ = true;
-            break;
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            focusLost_ = true;
-            // Releases are not delivered to a window without focus.
-            input_.ReleaseAll();
-            break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            focusLost_ = false;
-            break;
-          case SDL_WINDOWEVENT_MINIMIZED:
-            minimised_ = true;
-            break;
-          case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_MAXIMIZED:
-          case SDL_WINDOWEVENT_SHOWN:
-            minimised_ = false;
-            break;
-          default:
-            break;
-        }
+        HandleWindowEvent(event);
         break;
       default:
         break;
     }
+  }
+}
+
+// F11, or Enter with Alt held, switches between window and full screen.
+bool SdlBackend::FullScreenKey(const SDL_Event& event) const {
+  const SDL_Keycode key = event.key.keysym.sym;
+  if (key == SDLK_F11) return true;
+  return (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT) != 0;
+}
+
+void SdlBackend::HandleWindowEvent(const SDL_Event& event) {
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      closeRequested_ = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      focusLost_ = true;
+      // Releases are not delivered to a window without focus.
+      input_.ReleaseAll();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      focusLost_ = false;
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      minimised_ = true;
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+      minimised_ = false;
+      break;
+    default:
+      break;
+  }
+  // The size to open at next time: the window's own while it is neither
+  // maximised nor full screen, and whether it is maximised.
+  if (window_ == nullptr || fullScreen_ || event.window.windowID != SDL_GetWindowID(window_)) return;
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  if ((flags & SDL_WINDOW_MINIMIZED) != 0) return;
+  const bool maximised = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+  if (event.window.event == SDL_WINDOWEVENT_MAXIMIZED || event.window.event == SDL_WINDOWEVENT_RESTORED)
+    maximised_ = maximised;
+  if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !maximised) {
+    windowW_ = event.window.data1;
+    windowH_ = event.window.data2;
   }
 }
 

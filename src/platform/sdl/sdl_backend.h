@@ -42,6 +42,9 @@ class SdlBackend : public PlatformBackend {
   std::uint64_t ActiveWindowHandle() override;
   void EnableMinimizeBox(std::uint64_t window) override;
   void ShowPointer(bool visible) override;
+  void SetWindowPlacement(int width, int height, bool maximised) override;
+  void GetWindowPlacement(int& width, int& height, bool& maximised) const override;
+  bool FullScreenToggleRequested() override;
 
   void SetMaskColor(int r, int g, int b) override { mask_ = {r, g, b}; }
   void SetAutoMidHandle(bool on) override { autoMidHandle_ = on; }
@@ -157,6 +160,8 @@ class SdlBackend : public PlatformBackend {
   void OpenController(int joystickIndex);
   void StickAxis(int axis, int value);
   void MapMouse(int windowX, int windowY);
+  void HandleWindowEvent(const SDL_Event& event);
+  bool FullScreenKey(const SDL_Event& event) const;
   int MixerChannel(ChannelHandle channel) const;
   void EnsureMixerChannels();
 
@@ -169,6 +174,10 @@ class SdlBackend : public PlatformBackend {
   bool rendererVSync_ = false;
   bool videoReady_ = false;
   int width_ = 0, height_ = 0, hertz_ = 60;
+  bool fullScreen_ = false;
+  int windowW_ = 0, windowH_ = 0;  // the window's size while windowed; 0: the graphics size
+  bool maximised_ = false;
+  bool fullScreenToggle_ = false;
   bool framePresented_ = false;
   bool drawnSincePresent_ = false;  // the drawing surface no longer holds the frame shown
   std::string title_;
