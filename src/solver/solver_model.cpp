@@ -1,7 +1,9 @@
 #include "solver/solver_model.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
+#include <cstring>
 
 #include "levels/level_grid.h"
 #include "world/game_object.h"
@@ -22,6 +24,18 @@ static_assert(kStepFrames * fMoveSpeed == static_cast<float>(iTileSize));
 // Enough room for every object that can stand in one cell.
 constexpr int kMaxHits = 96;
 constexpr std::uint16_t kNoCell = 0xFFFF;
+// Keys hold item and tile bits in the order the masks' words keep them in memory.
+static_assert(std::endian::native == std::endian::little);
+
+int Words(int bits) { return (bits + 63) / 64; }
+
+// Bits set in a word, without a library call where the target lacks the instruction.
+int Bits(std::uint64_t v) {
+  v = v - ((v >> 1) & 0x5555555555555555ull);
+  v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((v * 0x0101010101010101ull) >> 56);
+}
 
 int CheckIntervalFor(int tiles) {
   // The tiles add 0.3 per tile in single precision and check when their
@@ -125,9 +139,14 @@ RestState Level::InitialState() const {
 Sim::Sim(const Level& level)
     : level_(level),
       itemVisible_(level.objects().size(), 1),
-      tileActive_(level.tileCount(), 0),
+      itemBit_(level.objects().size(), -1),
+      itemBits_(Words(static_cast<int>(level.items().size())), 0),
+      tileActive_(Words(level.tileCount()), 0),
+      tileUnderBlock_(Words(level.tileCount()), 0),
+      tileFixed_(Words(level.tileCount()), 0),
       moverCount_(kAreaWidth * kAreaHeight, 0),
-      moverAt_(kAreaWidth * kAreaHeight, -1) {
+      moverXor_(kAreaWidth * kAreaHeight, 0) {
+  for (std::size_t j = 0; j < level.items().size(); ++j) itemBit_[level.items()[j]] = static_cast<std::int16_t>(j);
   for (const int index : level.movers()) {
     const auto& object = level.objects()[index];
     Mover m;
@@ -145,6 +164,7 @@ Sim::Sim(const Level& level)
   m_.push_back(p);
   player_ = static_cast<int>(m_.size()) - 1;
   for (auto& m : m_) m.queue.reserve(64);
+  touched_.reserve(m_.size());
 
   keySize_ = 2 + 2 * player_ + (static_cast<int>(level.items_.size()) + 7) / 8;
   if (level.tilesMatter()) keySize_ += (level.tileCount() + 7) / 8 + 1;
@@ -158,9 +178,33 @@ void Sim::ClearIndex() {
     const Mover& m = m_[i];
     if (Level::InArea(m.x, m.y)) moverCount_[Level::AreaIndex(m.x, m.y)] = 0;
   }
+  std::fill(tileUnderBlock_.begin(), tileUnderBlock_.end(), 0);
+}
+
+void Sim::SetItem(int listIndex, bool visible) {
+  itemVisible_[listIndex] = visible ? 1 : 0;
+  const int j = itemBit_[listIndex];
+  const std::uint64_t bit = std::uint64_t{1} << (j & 63);
+  if (visible) {
+    itemBits_[j >> 6] |= bit;
+  } else {
+    itemBits_[j >> 6] &= ~bit;
+  }
+}
+
+void Sim::ResetFixedCover() {
+  std::fill(tileFixed_.begin(), tileFixed_.end(), 0);
+  for (int t = 0; t < level_.tileCount(); ++t) {
+    const int c = Level::AreaIndex(level_.tileX_[t], level_.tileY_[t]);
+    const int s = level_.staticAt_[c];
+    const bool key = s >= 0 && level_.objects()[s].kind == Kind::Key && itemVisible_[s];
+    if (level_.ground_[c] == Level::kWall || key) tileFixed_[t >> 6] |= std::uint64_t{1} << (t & 63);
+  }
 }
 
 void Sim::Load(const RestState& state) {
+  snapshotValid_ = false;
+  ForgetTouched();
   ClearIndex();
   const auto& objects = level_.objects();
   for (int i = 0; i < player_; ++i) {
@@ -185,15 +229,19 @@ void Sim::Load(const RestState& state) {
   for (std::size_t i = 0; i < objects.size(); ++i) {
     const bool visible = state.objects[i].visible;
     if (objects[i].kind == Kind::Door) doorsClosed = visible;
-    if (objects[i].kind == Kind::Crystal || objects[i].kind == Kind::Key) itemVisible_[i] = visible ? 1 : 0;
+    if (objects[i].kind == Kind::Crystal || objects[i].kind == Kind::Key) SetItem(static_cast<int>(i), visible);
   }
+  ResetFixedCover();
   keys_ = state.keysCollected;
   crystals_ = state.crystalsCollected;
   doorsOpen_ = !doorsClosed;
   tileCount_ = 0;
+  std::fill(tileActive_.begin(), tileActive_.end(), 0);
   for (int t = 0; t < level_.tileCount(); ++t) {
-    tileActive_[t] = (t < static_cast<int>(state.tileActive.size()) && state.tileActive[t]) ? 1 : 0;
-    tileCount_ += tileActive_[t];
+    if (t < static_cast<int>(state.tileActive.size()) && state.tileActive[t]) {
+      tileActive_[t >> 6] |= std::uint64_t{1} << (t & 63);
+      ++tileCount_;
+    }
   }
   tick_ = state.checkTick;
   moves_ = state.moves;
@@ -215,7 +263,8 @@ RestState Sim::Save() const {
   }
   const Mover& p = m_[player_];
   s.player = {p.x, p.y, p.dir, true};
-  s.tileActive = tileActive_;
+  s.tileActive.resize(level_.tileCount());
+  for (int t = 0; t < level_.tileCount(); ++t) s.tileActive[t] = TileBit(tileActive_, t) ? 1 : 0;
   s.checkTick = tick_;
   s.moves = moves_;
   s.keysCollected = keys_;
@@ -234,28 +283,81 @@ void Sim::SaveKey(std::uint8_t* key) const {
     const Mover& m = m_[i];
     put16(m.visible ? static_cast<std::uint16_t>(Level::AreaIndex(m.x, m.y)) : kNoCell);
   }
-  const auto& items = level_.items_;
-  for (std::size_t b = 0; b < items.size(); b += 8) {
-    std::uint8_t bits = 0;
-    for (std::size_t j = b; j < std::min(items.size(), b + 8); ++j) {
-      if (itemVisible_[items[j]]) bits |= static_cast<std::uint8_t>(1u << (j - b));
-    }
-    *key++ = bits;
-  }
+  const std::size_t itemBytes = (level_.items_.size() + 7) / 8;
+  if (itemBytes > 0) std::memcpy(key, itemBits_.data(), itemBytes);
+  key += itemBytes;
   if (level_.tilesMatter()) {
-    const int tiles = level_.tileCount();
-    for (int b = 0; b < tiles; b += 8) {
-      std::uint8_t bits = 0;
-      for (int j = b; j < std::min(tiles, b + 8); ++j) {
-        if (tileActive_[j]) bits |= static_cast<std::uint8_t>(1u << (j - b));
-      }
-      *key++ = bits;
-    }
+    const std::size_t tileBytes = (static_cast<std::size_t>(level_.tileCount()) + 7) / 8;
+    std::memcpy(key, tileActive_.data(), tileBytes);
+    key += tileBytes;
     *key++ = static_cast<std::uint8_t>(tick_);
   }
 }
 
+void Sim::ForgetTouched() {
+  for (const int i : touched_) m_[i].touched = 0;
+  touched_.clear();
+  itemsChanged_ = false;
+}
+
+void Sim::TakeSnapshot(const std::uint8_t* key) {
+  snapshotKey_.assign(key, key + keySize_);
+  snapshotMovers_.resize(m_.size());
+  for (std::size_t i = 0; i < m_.size(); ++i) snapshotMovers_[i] = {m_[i].x, m_[i].y, m_[i].visible};
+  snapshotItemBits_ = itemBits_;
+  snapshotTileActive_ = tileActive_;
+  snapshotTileFixed_ = tileFixed_;
+  snapshotKeys_ = keys_;
+  snapshotCrystals_ = crystals_;
+  snapshotTileCount_ = tileCount_;
+  snapshotTick_ = tick_;
+  snapshotDoorsOpen_ = doorsOpen_;
+  snapshotValid_ = true;
+}
+
+void Sim::RestoreSnapshot() {
+  // Only touched movers moved, changed facing or burst; the player always.
+  Touch(player_);
+  for (const int i : touched_) {
+    Mover& m = m_[i];
+    if (m.visible && m.progress == 0 && Level::InArea(m.x, m.y)) Lift(i);
+    const Resting& r = snapshotMovers_[i];
+    m.x = r.x;
+    m.y = r.y;
+    m.visible = r.visible;
+    m.dir = m.state = m.progress = m.onRoll = m.gone = 0;
+    m.queue.clear();
+    m.touched = 0;
+    if (m.visible) Place(i);
+  }
+  touched_.clear();
+  if (itemsChanged_) {
+    for (const int index : level_.items_) {
+      const int j = itemBit_[index];
+      itemVisible_[index] = static_cast<std::uint8_t>((snapshotItemBits_[j >> 6] >> (j & 63)) & 1u);
+    }
+    itemBits_ = snapshotItemBits_;
+    tileFixed_ = snapshotTileFixed_;
+    keys_ = snapshotKeys_;
+    crystals_ = snapshotCrystals_;
+    itemsChanged_ = false;
+  }
+  tileActive_ = snapshotTileActive_;
+  tileCount_ = snapshotTileCount_;
+  tick_ = snapshotTick_;
+  doorsOpen_ = snapshotDoorsOpen_;
+  moves_ = 0;
+  gone_ = 0;
+  outOfArea_ = false;
+}
+
 void Sim::LoadKey(const std::uint8_t* key) {
+  if (snapshotValid_ && std::memcmp(key, snapshotKey_.data(), keySize_) == 0) {
+    RestoreSnapshot();
+    return;
+  }
+  const std::uint8_t* const whole = key;
+  ForgetTouched();
   auto get16 = [&key]() {
     const std::uint16_t v = static_cast<std::uint16_t>(key[0] | (key[1] << 8));
     key += 2;
@@ -294,23 +396,20 @@ void Sim::LoadKey(const std::uint8_t* key) {
     const std::uint8_t bits = *key++;
     for (std::size_t j = b; j < std::min(items.size(), b + 8); ++j) {
       const bool visible = (bits >> (j - b)) & 1u;
-      itemVisible_[items[j]] = visible ? 1 : 0;
+      SetItem(items[j], visible);
       if (!visible) ++(objects[items[j]].kind == Kind::Key ? keys_ : crystals_);
     }
   }
+  ResetFixedCover();
   const int tiles = level_.tileCount();
   tileCount_ = 0;
   tick_ = 0;
-  if (!level_.tilesMatter()) {
-    for (int t = 0; t < tiles; ++t) tileActive_[t] = 0;
-  } else {
-    for (int b = 0; b < tiles; b += 8) {
-      const std::uint8_t bits = *key++;
-      for (int j = b; j < std::min(tiles, b + 8); ++j) {
-        tileActive_[j] = (bits >> (j - b)) & 1u;
-        tileCount_ += tileActive_[j];
-      }
-    }
+  std::fill(tileActive_.begin(), tileActive_.end(), 0);
+  if (level_.tilesMatter()) {
+    const std::size_t tileBytes = (static_cast<std::size_t>(tiles) + 7) / 8;
+    std::memcpy(tileActive_.data(), key, tileBytes);
+    key += tileBytes;
+    for (const std::uint64_t word : tileActive_) tileCount_ += Bits(word);
     tick_ = *key++;
   }
   // After any frame the doors follow the count; before the first they are closed.
@@ -318,6 +417,7 @@ void Sim::LoadKey(const std::uint8_t* key) {
   moves_ = 0;
   gone_ = 0;
   outOfArea_ = false;
+  TakeSnapshot(whole);
 }
 
 // --- frames -----------------------------------------------------------------
@@ -486,25 +586,41 @@ void Sim::UpdateBoulder(int i) {
 bool Sim::UpdateTiles() {
   const int tiles = level_.tileCount();
   if (tiles == 0) return false;
+  if (++tick_ < level_.checkInterval()) {
+    doorsOpen_ = tileCount_ == tiles;
+    return false;
+  }
+  tick_ = 0;
   bool changed = false;
-  if (++tick_ >= level_.checkInterval()) {
-    tick_ = 0;
-    // Each tile checks, then sets the doors, before the next tile checks (a
-    // door standing on a tile sees the doors as the tiles before it left them).
-    for (int t = 0; t < tiles; ++t) {
-      const std::uint8_t was = tileActive_[t];
-      if (was) {
-        tileActive_[t] = 0;
-        if (tileCount_ > 0) --tileCount_;
-      }
-      if (Covered(t)) {
-        tileActive_[t] = 1;
-        ++tileCount_;
-      }
-      changed = changed || was != tileActive_[t];
-      doorsOpen_ = tileCount_ == tiles;
+  if (!level_.doorOnTile_) {
+    // What covers a tile does not depend on the doors: every tile at once.
+    int count = 0;
+    for (std::size_t w = 0; w < tileActive_.size(); ++w) {
+      const std::uint64_t now = tileUnderBlock_[w] | tileFixed_[w];
+      changed = changed || now != tileActive_[w];
+      tileActive_[w] = now;
+      count += Bits(now);
     }
-  } else {
+    tileCount_ = count;
+    doorsOpen_ = tileCount_ == tiles;
+    return changed;
+  }
+  // Each tile checks, then sets the doors, before the next tile checks (a
+  // door standing on a tile sees the doors as the tiles before it left them).
+  for (int t = 0; t < tiles; ++t) {
+    const std::uint64_t bit = std::uint64_t{1} << (t & 63);
+    std::uint64_t& word = tileActive_[t >> 6];
+    const bool was = (word & bit) != 0;
+    if (was) {
+      word &= ~bit;
+      if (tileCount_ > 0) --tileCount_;
+    }
+    const bool now = Covered(t);
+    if (now) {
+      word |= bit;
+      ++tileCount_;
+    }
+    changed = changed || was != now;
     doorsOpen_ = tileCount_ == tiles;
   }
   return changed;
@@ -568,7 +684,7 @@ int Sim::Collect(int x, int y, Hit* out) const {
   };
   const int count = moverCount_[c];
   if (count == 1) {
-    addMover(moverAt_[c]);
+    addMover(moverXor_[c] - 1);
   } else if (count > 1) {
     for (int i = 0; i < player_; ++i) {
       const Mover& m = m_[i];
@@ -583,6 +699,7 @@ int Sim::Collect(int x, int y, Hit* out) const {
 }
 
 bool Sim::Able(int i, int d) {
+  Touch(i);
   Mover& m = m_[i];
   m.dir = static_cast<std::uint8_t>(d);
   if (m.kind != Kind::Crate && m.state != 0) return false;
@@ -647,6 +764,7 @@ bool Sim::Able(int i, int d) {
 }
 
 void Sim::Make(int i, int d) {
+  Touch(i);
   Mover& m = m_[i];
   Hit hits[kMaxHits];
   const int n = Collect(m.x + kDx[d], m.y + kDy[d], hits);
@@ -671,8 +789,15 @@ void Sim::Make(int i, int d) {
           case kCrystal:
           case kKey:
             if (itemVisible_[h.index]) {
-              itemVisible_[h.index] = 0;
+              SetItem(h.index, false);
+              itemsChanged_ = true;
               ++(h.what == kKey ? keys_ : crystals_);
+              if (h.what == kKey) {
+                const auto& key = level_.objects()[h.index];
+                const int c = Level::AreaIndex(key.x, key.y);
+                const int t = level_.tileAt_[c];
+                if (t >= 0 && level_.ground_[c] != Level::kWall) tileFixed_[t >> 6] &= ~(std::uint64_t{1} << (t & 63));
+              }
             }
             break;
           default:
@@ -689,6 +814,7 @@ void Sim::Make(int i, int d) {
         if (h.what == kCrate) {
           Mover& crate = m_[h.index];
           if (crate.visible) {
+            Touch(h.index);
             Lift(h.index);
             crate.visible = 0;
           }
@@ -706,18 +832,9 @@ void Sim::Make(int i, int d) {
 }
 
 bool Sim::Covered(int t) const {
-  const int x = level_.tileX_[t];
-  const int y = level_.tileY_[t];
-  const int c = Level::AreaIndex(x, y);
-  if (level_.ground_[c] == Level::kWall) return true;
-  if (moverCount_[c] > 0) return true;
-  const int s = level_.staticAt_[c];
-  if (s >= 0) {
-    const Kind kind = level_.objects()[s].kind;
-    if (kind == Kind::Door && !doorsOpen_) return true;
-    if (kind == Kind::Key && itemVisible_[s]) return true;
-  }
-  return false;
+  if (TileBit(tileUnderBlock_, t) || TileBit(tileFixed_, t)) return true;
+  const int s = level_.staticAt_[Level::AreaIndex(level_.tileX_[t], level_.tileY_[t])];
+  return s >= 0 && level_.objects()[s].kind == Kind::Door && !doorsOpen_;
 }
 
 void Sim::Place(int i) {
@@ -725,7 +842,13 @@ void Sim::Place(int i) {
   const Mover& m = m_[i];
   if (!m.visible || !Level::InArea(m.x, m.y)) return;
   const int c = Level::AreaIndex(m.x, m.y);
-  if (moverCount_[c]++ == 0) moverAt_[c] = static_cast<std::int16_t>(i);
+  if (moverCount_[c]++ == 0) {
+    moverXor_[c] = static_cast<std::int16_t>(i + 1);
+    const int t = level_.tileAt_[c];
+    if (t >= 0) tileUnderBlock_[t >> 6] |= std::uint64_t{1} << (t & 63);
+  } else {
+    moverXor_[c] = static_cast<std::int16_t>(moverXor_[c] ^ (i + 1));
+  }
 }
 
 void Sim::Lift(int i) {
@@ -734,14 +857,10 @@ void Sim::Lift(int i) {
   if (!m.visible || !Level::InArea(m.x, m.y)) return;
   const int c = Level::AreaIndex(m.x, m.y);
   assert(moverCount_[c] > 0);
-  if (--moverCount_[c] == 1) {
-    for (int j = 0; j < player_; ++j) {
-      const Mover& o = m_[j];
-      if (j != i && o.visible && o.progress == 0 && o.x == m.x && o.y == m.y) {
-        moverAt_[c] = static_cast<std::int16_t>(j);
-        break;
-      }
-    }
+  moverXor_[c] = static_cast<std::int16_t>(moverXor_[c] ^ (i + 1));
+  if (--moverCount_[c] == 0) {
+    const int t = level_.tileAt_[c];
+    if (t >= 0) tileUnderBlock_[t >> 6] &= ~(std::uint64_t{1} << (t & 63));
   }
 }
 

@@ -179,6 +179,7 @@ class Sim {
     std::uint8_t onRoll = 0;
     std::uint8_t visible = 1;
     std::uint8_t gone = 0;            // rolled out of the area
+    std::uint8_t touched = 0;         // changed since the last resting state was loaded
     std::vector<std::uint8_t> queue;  // pending moves; back is the front entry
   };
   struct Hit {
@@ -219,19 +220,55 @@ class Sim {
   void Place(int i);
   void Lift(int i);
 
+  // Bit t of a tile mask (64 tiles a word) stands for target tile t.
+  bool TileBit(const std::vector<std::uint64_t>& mask, int t) const { return (mask[t >> 6] >> (t & 63)) & 1u; }
+  void SetItem(int listIndex, bool visible);
+  void ResetFixedCover();
+  void Touch(int i) {
+    if (!m_[i].touched) {
+      m_[i].touched = 1;
+      touched_.push_back(i);
+    }
+  }
+  void ForgetTouched();
+  void TakeSnapshot(const std::uint8_t* key);
+  void RestoreSnapshot();
+
   const Level& level_;
   std::vector<Mover> m_;  // blocks in list order, then the player
   int player_ = 0;
   std::vector<std::uint8_t> itemVisible_;  // by layer-1 index (crystals and keys)
-  std::vector<std::uint8_t> tileActive_;
+  std::vector<std::int16_t> itemBit_;      // by layer-1 index: its place in Level::items(), -1 none
+  std::vector<std::uint64_t> itemBits_;    // the items still there, as the key holds them
+  // Target tiles as masks: those counted as covered at the last check, those a
+  // block stands on, and those a wall or a key covers (changing only when a key
+  // is taken).
+  std::vector<std::uint64_t> tileActive_, tileUnderBlock_, tileFixed_;
   int tileCount_ = 0;  // tiles counted as covered
   int tick_ = 0;
   bool doorsOpen_ = false;
   int moves_ = 0, keys_ = 0, crystals_ = 0;
   int gone_ = 0;
   bool outOfArea_ = false;
-  std::vector<std::uint8_t> moverCount_;  // visible blocks standing exactly in each area cell
-  std::vector<std::int16_t> moverAt_;     // the one block there when the count is 1
+  // Visible blocks standing exactly in each area cell, and the XOR of their
+  // indices + 1 (the one block there when the count is 1).
+  std::vector<std::uint8_t> moverCount_;
+  std::vector<std::int16_t> moverXor_;
+
+  // The resting state last loaded from a key, so that the next command from
+  // the same key puts back only what the last one changed.
+  struct Resting {
+    int x, y;
+    std::uint8_t visible;
+  };
+  bool snapshotValid_ = false;
+  std::vector<std::uint8_t> snapshotKey_;
+  std::vector<Resting> snapshotMovers_;
+  std::vector<std::uint64_t> snapshotItemBits_, snapshotTileActive_, snapshotTileFixed_;
+  int snapshotKeys_ = 0, snapshotCrystals_ = 0, snapshotTileCount_ = 0, snapshotTick_ = 0;
+  bool snapshotDoorsOpen_ = false;
+  bool itemsChanged_ = false;  // an item was taken since the last load
+  std::vector<int> touched_;   // movers changed since the last load
   int keySize_ = 0;
 };
 
