@@ -146,7 +146,8 @@ Sim::Sim(const Level& level)
       tileFixed_(Words(level.tileCount()), 0),
       moverCount_(kAreaWidth * kAreaHeight, 0),
       moverXor_(kAreaWidth * kAreaHeight, 0) {
-  for (std::size_t j = 0; j < level.items().size(); ++j) itemBit_[level.items()[j]] = static_cast<std::int16_t>(j);
+  for (std::size_t j = 0; j < level.items().size(); ++j)
+    itemBit_[level.items()[j]] = static_cast<std::int16_t>(j);
   for (const int index : level.movers()) {
     const auto& object = level.objects()[index];
     Mover m;
@@ -229,7 +230,8 @@ void Sim::Load(const RestState& state) {
   for (std::size_t i = 0; i < objects.size(); ++i) {
     const bool visible = state.objects[i].visible;
     if (objects[i].kind == Kind::Door) doorsClosed = visible;
-    if (objects[i].kind == Kind::Crystal || objects[i].kind == Kind::Key) SetItem(static_cast<int>(i), visible);
+    if (objects[i].kind == Kind::Crystal || objects[i].kind == Kind::Key)
+      SetItem(static_cast<int>(i), visible);
   }
   ResetFixedCover();
   keys_ = state.keysCollected;
@@ -796,7 +798,8 @@ void Sim::Make(int i, int d) {
                 const auto& key = level_.objects()[h.index];
                 const int c = Level::AreaIndex(key.x, key.y);
                 const int t = level_.tileAt_[c];
-                if (t >= 0 && level_.ground_[c] != Level::kWall) tileFixed_[t >> 6] &= ~(std::uint64_t{1} << (t & 63));
+                if (t >= 0 && level_.ground_[c] != Level::kWall)
+                  tileFixed_[t >> 6] &= ~(std::uint64_t{1} << (t & 63));
               }
             }
             break;

@@ -221,7 +221,9 @@ class Sim {
   void Lift(int i);
 
   // Bit t of a tile mask (64 tiles a word) stands for target tile t.
-  bool TileBit(const std::vector<std::uint64_t>& mask, int t) const { return (mask[t >> 6] >> (t & 63)) & 1u; }
+  bool TileBit(const std::vector<std::uint64_t>& mask, int t) const {
+    return (mask[t >> 6] >> (t & 63)) & 1u;
+  }
   void SetItem(int listIndex, bool visible);
   void ResetFixedCover();
   void Touch(int i) {
