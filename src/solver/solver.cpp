@@ -54,7 +54,6 @@ class ZeroedMemory {
  public:
   ZeroedMemory() = default;
   explicit ZeroedMemory(std::size_t bytes) {
-    constexpr std::size_t kHuge = std::size_t{2} << 20;
     bytes_ = (std::max<std::size_t>(bytes, 1) + kHuge - 1) / kHuge * kHuge;
     void* memory =
         mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -76,7 +75,24 @@ class ZeroedMemory {
   std::uint8_t* data() const { return data_; }
   std::size_t bytes() const { return bytes_; }
 
+  // Makes room for at least this many bytes, keeping the contents (the
+  // system moves the pages; nothing is copied).
+  void Grow(std::size_t bytes) {
+    if (bytes <= bytes_) return;
+    if (data_ == nullptr) {
+      *this = ZeroedMemory(bytes);
+      return;
+    }
+    const std::size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+    void* memory = mremap(data_, bytes_, rounded, MREMAP_MAYMOVE);
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+    data_ = static_cast<std::uint8_t*>(memory);
+    bytes_ = rounded;
+    madvise(data_, bytes_, MADV_HUGEPAGE);
+  }
+
  private:
+  static constexpr std::size_t kHuge = std::size_t{2} << 20;
   std::uint8_t* data_ = nullptr;
   std::size_t bytes_ = 0;
 };
@@ -96,14 +112,18 @@ class StateStore {
   StateStore(int keySize, std::uint64_t states)
       : keySize_(keySize),
         recordSize_(keySize + kFieldsSize),
-        fullSlots_(SlotsFor(std::max<std::uint64_t>(states, kFirstSlots))) {
+        fullSlots_(SlotsFor(std::max<std::uint64_t>(states, kFirstSlots))),
+        records_(static_cast<std::size_t>(states) * static_cast<std::size_t>(recordSize_)) {
     Rebuild(std::min(fullSlots_, kFirstSlots));
   }
 
   std::uint32_t size() const { return size_; }
-  // Bytes held: the records' chunks and the index.
+  // Bytes held: the records written (the rest of their room is only
+  // reserved, never touched) and the index.
   std::size_t bytes() const {
-    return chunks_.size() * (static_cast<std::size_t>(recordSize_) << kChunkBits) + index_.bytes();
+    constexpr std::size_t kPage = std::size_t{2} << 20;
+    const std::size_t records = static_cast<std::size_t>(size_) * static_cast<std::size_t>(recordSize_);
+    return (records + kPage - 1) / kPage * kPage + index_.bytes();
   }
 
   const std::uint8_t* key(std::uint32_t s) const { return Record(s); }
@@ -126,6 +146,21 @@ class StateStore {
   // Asks the memory for the slot a key will probe first.
   void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&Slots()[Home(hash)]); }
 
+  // Asks the memory for the record of the first state whose tag matches the
+  // key's (most often the key's own), once its slots have arrived.
+  void PrefetchRecord(std::uint64_t hash) const {
+    const std::uint32_t* slots = Slots();
+    const std::uint32_t tag = static_cast<std::uint32_t>(hash) & tagMask_;
+    for (std::uint64_t i = Home(hash);; i = i + 1 == slots_ ? 0 : i + 1) {
+      const std::uint32_t slot = slots[i];
+      if (slot == 0) return;
+      if ((slot & tagMask_) == tag) {
+        __builtin_prefetch(Record((slot >> tagBits_) - 1));
+        return;
+      }
+    }
+  }
+
   // The state with this key, added when new (then *added is true).
   std::uint32_t Intern(const std::uint8_t* key, bool* added) { return Intern(key, Hash(key), added); }
   std::uint32_t Intern(const std::uint8_t* key, std::uint64_t hash, bool* added) {
@@ -146,10 +181,8 @@ class StateStore {
       }
     }
     const std::uint32_t s = size_++;
-    if ((s >> kChunkBits) >= chunks_.size()) {
-      chunks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(recordSize_)
-                                                                       << kChunkBits));
-    }
+    const std::size_t end = static_cast<std::size_t>(size_) * static_cast<std::size_t>(recordSize_);
+    if (end > records_.bytes()) records_.Grow(2 * end);
     slots[i] = ((s + 1) << tagBits_) | tag;
     std::uint8_t* record = Record(s);
     std::memcpy(record, key, keySize_);
@@ -163,7 +196,6 @@ class StateStore {
   // After the key: cost (4 bytes), parent (4), waits (2), command and closed (1).
   static constexpr int kFieldsSize = 11;
   static constexpr std::uint8_t kClosed = 4;
-  static constexpr int kChunkBits = 16;
   static constexpr std::uint64_t kFirstSlots = 1 << 12;
   // Slots filled at most to this share, so probes stay short.
   static constexpr double kMaxLoad = 0.8;
@@ -184,11 +216,20 @@ class StateStore {
     index_ = ZeroedMemory(0);  // the old index goes before the new one comes
     index_ = ZeroedMemory(slots * sizeof(std::uint32_t));
     std::uint32_t* table = Slots();
-    for (std::uint32_t s = 0; s < size_; ++s) {
-      const std::uint64_t hash = Hash(Record(s));
-      std::uint64_t i = Home(hash);
-      while (table[i] != 0) i = i + 1 == slots_ ? 0 : i + 1;
-      table[i] = ((s + 1) << tagBits_) | (static_cast<std::uint32_t>(hash) & tagMask_);
+    // In batches: the slots of a batch are on their way from memory together.
+    constexpr std::uint32_t kBatch = 32;
+    std::uint64_t hashes[kBatch];
+    for (std::uint32_t first = 0; first < size_; first += kBatch) {
+      const std::uint32_t n = std::min(kBatch, size_ - first);
+      for (std::uint32_t k = 0; k < n; ++k) {
+        hashes[k] = Hash(Record(first + k));
+        __builtin_prefetch(&table[Home(hashes[k])], 1);
+      }
+      for (std::uint32_t k = 0; k < n; ++k) {
+        std::uint64_t i = Home(hashes[k]);
+        while (table[i] != 0) i = i + 1 == slots_ ? 0 : i + 1;
+        table[i] = ((first + k + 1) << tagBits_) | (static_cast<std::uint32_t>(hashes[k]) & tagMask_);
+      }
     }
   }
 
@@ -197,8 +238,7 @@ class StateStore {
     return static_cast<std::uint64_t>((static_cast<unsigned __int128>(hash) * slots_) >> 64);
   }
   std::uint8_t* Record(std::uint32_t s) const {
-    return chunks_[s >> kChunkBits].get() +
-           static_cast<std::size_t>(s & ((1u << kChunkBits) - 1)) * recordSize_;
+    return records_.data() + static_cast<std::size_t>(s) * static_cast<std::size_t>(recordSize_);
   }
   std::uint32_t Field32(std::uint32_t s, int at) const {
     std::uint32_t v;
@@ -214,7 +254,7 @@ class StateStore {
   int tagBits_ = 0;
   std::uint32_t tagMask_ = 0;
   std::uint32_t size_ = 0;
-  std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;
+  ZeroedMemory records_;  // one after another by state number, never moved but by the system
   ZeroedMemory index_;
 };
 
@@ -482,6 +522,9 @@ class Search {
       hashes[d] = store_.Hash(key);
       store_.Prefetch(hashes[d]);
       fresh[d] = true;
+    }
+    for (int d = 0; d < 4; ++d) {
+      if (fresh[d]) store_.PrefetchRecord(hashes[d]);
     }
     for (int d = 0; d < 4; ++d) {
       if (!fresh[d]) continue;

@@ -299,6 +299,8 @@ void Sim::SaveKey(std::uint8_t* key) const {
 void Sim::ForgetTouched() {
   for (const int i : touched_) m_[i].touched = 0;
   touched_.clear();
+  touchedBits_ = 0;
+  Touch(player_);
   itemsChanged_ = false;
 }
 
@@ -318,8 +320,7 @@ void Sim::TakeSnapshot(const std::uint8_t* key) {
 }
 
 void Sim::RestoreSnapshot() {
-  // Only touched movers moved, changed facing or burst; the player always.
-  Touch(player_);
+  // Only touched movers moved, changed facing or burst.
   for (const int i : touched_) {
     Mover& m = m_[i];
     if (m.visible && m.progress == 0 && Level::InArea(m.x, m.y)) Lift(i);
@@ -333,6 +334,8 @@ void Sim::RestoreSnapshot() {
     if (m.visible) Place(i);
   }
   touched_.clear();
+  touchedBits_ = 0;
+  Touch(player_);
   if (itemsChanged_) {
     for (const int index : level_.items_) {
       const int j = itemBit_[index];
@@ -465,14 +468,16 @@ StepResult Sim::Run(int dir) {
 }
 
 bool Sim::AtRest() const {
-  for (const Mover& m : m_) {
+  for (const int i : touched_) {
+    const Mover& m = m_[i];
     if (m.state != 0 || !m.queue.empty()) return false;
   }
   return true;
 }
 
 bool Sim::OnlyGoneMoving() const {
-  for (const Mover& m : m_) {
+  for (const int i : touched_) {
+    const Mover& m = m_[i];
     if (!m.gone && (m.state != 0 || !m.queue.empty())) return false;
   }
   return true;
@@ -480,7 +485,8 @@ bool Sim::OnlyGoneMoving() const {
 
 int Sim::QuietFrames() const {
   int quiet = kStepFrames;
-  for (const Mover& m : m_) {
+  for (const int i : touched_) {
+    const Mover& m = m_[i];
     if (m.gone) continue;
     if (m.state != 0) {
       quiet = std::min(quiet, kStepFrames - 1 - m.progress);
@@ -492,7 +498,7 @@ int Sim::QuietFrames() const {
 }
 
 void Sim::FastForward(int frames) {
-  for (int i = 0; i <= player_; ++i) {
+  for (const int i : touched_) {
     Mover& m = m_[i];
     if (m.gone) continue;
     if (m.state != 0) {
@@ -530,11 +536,26 @@ void Sim::FastForward(int frames) {
 void Sim::Frame(int dir) {
   // List order: ground (nothing to do), the layer-1 objects (only blocks act),
   // the target tiles, the player.
-  for (int i = 0; i < player_; ++i) {
+  // Only touched blocks can act; a block touched during the loop acts in this
+  // frame when it comes later in the list.
+  auto update = [this](int i) {
     if (m_[i].kind == Kind::Boulder) {
       UpdateBoulder(i);
     } else {
       UpdateBlock(i);
+    }
+  };
+  if (player_ <= 64) {
+    const std::uint64_t blocks = player_ == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << player_) - 1;
+    for (int i = -1;;) {
+      const std::uint64_t later = i >= 63 ? 0 : touchedBits_ & blocks & (~std::uint64_t{0} << (i + 1));
+      if (later == 0) break;
+      i = __builtin_ctzll(later);
+      update(i);
+    }
+  } else {
+    for (int i = 0; i < player_; ++i) {
+      if (m_[i].touched) update(i);
     }
   }
   UpdateTiles();

@@ -230,6 +230,7 @@ class Sim {
     if (!m_[i].touched) {
       m_[i].touched = 1;
       touched_.push_back(i);
+      if (i < 64) touchedBits_ |= std::uint64_t{1} << i;
     }
   }
   void ForgetTouched();
@@ -270,7 +271,11 @@ class Sim {
   int snapshotKeys_ = 0, snapshotCrystals_ = 0, snapshotTileCount_ = 0, snapshotTick_ = 0;
   bool snapshotDoorsOpen_ = false;
   bool itemsChanged_ = false;  // an item was taken since the last load
-  std::vector<int> touched_;   // movers changed since the last load
+  // Movers changed since the last load, the player always among them: the
+  // others are at rest and stay so until something touches them. As bits too
+  // (for the first 64 movers), to visit them in list order.
+  std::vector<int> touched_;
+  std::uint64_t touchedBits_ = 0;
   int keySize_ = 0;
 };
 
