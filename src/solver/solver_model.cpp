@@ -24,10 +24,64 @@ static_assert(kStepFrames * fMoveSpeed == static_cast<float>(iTileSize));
 // Enough room for every object that can stand in one cell.
 constexpr int kMaxHits = 96;
 constexpr std::uint16_t kNoCell = 0xFFFF;
-// Keys hold item and tile bits in the order the masks' words keep them in memory.
-static_assert(std::endian::native == std::endian::little);
 
 int Words(int bits) { return (bits + 63) / 64; }
+
+// Small copies and compares of keys, without a library call.
+void CopyBytes(std::uint8_t* to, const std::uint8_t* from, int n) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, from + i, 8);
+    std::memcpy(to + i, &w, 8);
+  }
+  if (n - i >= 4) {
+    std::memcpy(to + i, from + i, 4);
+    i += 4;
+  }
+  if (n - i >= 2) {
+    std::memcpy(to + i, from + i, 2);
+    i += 2;
+  }
+  if (n - i >= 1) to[i] = from[i];
+}
+
+bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, int n) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// Bit masks as key bytes (bit j of byte b is bit 8 b + j) and back.
+void PutBits(std::uint8_t* to, const std::uint64_t* words, std::size_t bytes) {
+  for (std::size_t b = 0; b < bytes; ++b) to[b] = static_cast<std::uint8_t>(words[b >> 3] >> (8 * (b & 7)));
+}
+void GetBits(std::uint64_t* words, std::size_t wordCount, const std::uint8_t* from, std::size_t bytes) {
+  for (std::size_t w = 0; w < wordCount; ++w) words[w] = 0;
+  for (std::size_t b = 0; b < bytes; ++b)
+    words[b >> 3] |= static_cast<std::uint64_t>(from[b]) << (8 * (b & 7));
+}
+
+// Word arrays of a handful of words (most levels: one).
+void CopyWords(std::vector<std::uint64_t>& to, const std::vector<std::uint64_t>& from) {
+  if (to.size() == 1) {
+    to[0] = from[0];
+  } else {
+    std::copy(from.begin(), from.end(), to.begin());
+  }
+}
+
+void Put16(std::uint8_t* to, std::uint16_t v) {
+  to[0] = static_cast<std::uint8_t>(v & 0xFF);
+  to[1] = static_cast<std::uint8_t>(v >> 8);
+}
 
 // Bits set in a word, without a library call where the target lacks the instruction.
 int Bits(std::uint64_t v) {
@@ -166,9 +220,14 @@ Sim::Sim(const Level& level)
   player_ = static_cast<int>(m_.size()) - 1;
   for (auto& m : m_) m.queue.reserve(64);
   touched_.reserve(m_.size());
-
+  tiles_ = level.tileCount();
   keySize_ = 2 + 2 * player_ + (static_cast<int>(level.items_.size()) + 7) / 8;
   if (level.tilesMatter()) keySize_ += (level.tileCount() + 7) / 8 + 1;
+  snapshotKey_.resize(keySize_);
+  snapshotMovers_.resize(m_.size());
+  snapshotItemBits_ = itemBits_;
+  snapshotTileActive_ = tileActive_;
+  snapshotTileFixed_ = tileFixed_;
   Load(level.InitialState());
 }
 
@@ -205,6 +264,7 @@ void Sim::ResetFixedCover() {
 
 void Sim::Load(const RestState& state) {
   snapshotValid_ = false;
+  coverChanged_ = true;
   ForgetTouched();
   ClearIndex();
   const auto& objects = level_.objects();
@@ -279,18 +339,25 @@ void Sim::SaveKey(std::uint8_t* key) const {
     *key++ = static_cast<std::uint8_t>(v & 0xFF);
     *key++ = static_cast<std::uint8_t>(v >> 8);
   };
-  const Mover& p = m_[player_];
-  put16(static_cast<std::uint16_t>(Level::AreaIndex(p.x, p.y)));
-  for (int i = 0; i < player_; ++i) {
+  auto cell = [this](int i) {
     const Mover& m = m_[i];
-    put16(m.visible ? static_cast<std::uint16_t>(Level::AreaIndex(m.x, m.y)) : kNoCell);
+    return m.visible ? static_cast<std::uint16_t>(Level::AreaIndex(m.x, m.y)) : kNoCell;
+  };
+  if (snapshotValid_) {
+    // Untouched movers stand where the loaded key has them.
+    CopyBytes(key, snapshotKey_.data(), keySize_);
+    for (const int i : touched_) Put16(key + (i == player_ ? kKeyPlayerOffset : 2 + 2 * i), cell(i));
+    key += 2 + 2 * player_;
+  } else {
+    put16(cell(player_));
+    for (int i = 0; i < player_; ++i) put16(cell(i));
   }
   const std::size_t itemBytes = (level_.items_.size() + 7) / 8;
-  if (itemBytes > 0) std::memcpy(key, itemBits_.data(), itemBytes);
+  PutBits(key, itemBits_.data(), itemBytes);
   key += itemBytes;
   if (level_.tilesMatter()) {
-    const std::size_t tileBytes = (static_cast<std::size_t>(level_.tileCount()) + 7) / 8;
-    std::memcpy(key, tileActive_.data(), tileBytes);
+    const std::size_t tileBytes = (static_cast<std::size_t>(tiles_) + 7) / 8;
+    PutBits(key, tileActive_.data(), tileBytes);
     key += tileBytes;
     *key++ = static_cast<std::uint8_t>(tick_);
   }
@@ -305,12 +372,13 @@ void Sim::ForgetTouched() {
 }
 
 void Sim::TakeSnapshot(const std::uint8_t* key) {
-  snapshotKey_.assign(key, key + keySize_);
-  snapshotMovers_.resize(m_.size());
+  CopyBytes(snapshotKey_.data(), key, keySize_);
   for (std::size_t i = 0; i < m_.size(); ++i) snapshotMovers_[i] = {m_[i].x, m_[i].y, m_[i].visible};
-  snapshotItemBits_ = itemBits_;
-  snapshotTileActive_ = tileActive_;
-  snapshotTileFixed_ = tileFixed_;
+  if (!itemBits_.empty()) CopyWords(snapshotItemBits_, itemBits_);
+  if (tiles_ > 0) {
+    CopyWords(snapshotTileActive_, tileActive_);
+    CopyWords(snapshotTileFixed_, tileFixed_);
+  }
   snapshotKeys_ = keys_;
   snapshotCrystals_ = crystals_;
   snapshotTileCount_ = tileCount_;
@@ -341,13 +409,14 @@ void Sim::RestoreSnapshot() {
       const int j = itemBit_[index];
       itemVisible_[index] = static_cast<std::uint8_t>((snapshotItemBits_[j >> 6] >> (j & 63)) & 1u);
     }
-    itemBits_ = snapshotItemBits_;
-    tileFixed_ = snapshotTileFixed_;
+    CopyWords(itemBits_, snapshotItemBits_);
+    if (tiles_ > 0) CopyWords(tileFixed_, snapshotTileFixed_);
     keys_ = snapshotKeys_;
     crystals_ = snapshotCrystals_;
     itemsChanged_ = false;
   }
-  tileActive_ = snapshotTileActive_;
+  if (tiles_ > 0) CopyWords(tileActive_, snapshotTileActive_);
+  coverChanged_ = true;
   tileCount_ = snapshotTileCount_;
   tick_ = snapshotTick_;
   doorsOpen_ = snapshotDoorsOpen_;
@@ -357,7 +426,7 @@ void Sim::RestoreSnapshot() {
 }
 
 void Sim::LoadKey(const std::uint8_t* key) {
-  if (snapshotValid_ && std::memcmp(key, snapshotKey_.data(), keySize_) == 0) {
+  if (snapshotValid_ && SameBytes(key, snapshotKey_.data(), keySize_)) {
     RestoreSnapshot();
     return;
   }
@@ -410,9 +479,10 @@ void Sim::LoadKey(const std::uint8_t* key) {
   tileCount_ = 0;
   tick_ = 0;
   std::fill(tileActive_.begin(), tileActive_.end(), 0);
+  coverChanged_ = true;
   if (level_.tilesMatter()) {
     const std::size_t tileBytes = (static_cast<std::size_t>(tiles) + 7) / 8;
-    std::memcpy(tileActive_.data(), key, tileBytes);
+    GetBits(tileActive_.data(), tileActive_.size(), key, tileBytes);
     key += tileBytes;
     for (const std::uint64_t word : tileActive_) tileCount_ += Bits(word);
     tick_ = *key++;
@@ -607,7 +677,7 @@ void Sim::UpdateBoulder(int i) {
 }
 
 bool Sim::UpdateTiles() {
-  const int tiles = level_.tileCount();
+  const int tiles = tiles_;
   if (tiles == 0) return false;
   if (++tick_ < level_.checkInterval()) {
     doorsOpen_ = tileCount_ == tiles;
@@ -616,7 +686,13 @@ bool Sim::UpdateTiles() {
   tick_ = 0;
   bool changed = false;
   if (!level_.doorOnTile_) {
-    // What covers a tile does not depend on the doors: every tile at once.
+    // What covers a tile does not depend on the doors: every tile at once,
+    // and only when something that covers a tile came or went.
+    if (!coverChanged_) {
+      doorsOpen_ = tileCount_ == tiles;
+      return false;
+    }
+    coverChanged_ = false;
     int count = 0;
     for (std::size_t w = 0; w < tileActive_.size(); ++w) {
       const std::uint64_t now = tileUnderBlock_[w] | tileFixed_[w];
@@ -819,8 +895,10 @@ void Sim::Make(int i, int d) {
                 const auto& key = level_.objects()[h.index];
                 const int c = Level::AreaIndex(key.x, key.y);
                 const int t = level_.tileAt_[c];
-                if (t >= 0 && level_.ground_[c] != Level::kWall)
+                if (t >= 0 && level_.ground_[c] != Level::kWall) {
                   tileFixed_[t >> 6] &= ~(std::uint64_t{1} << (t & 63));
+                  coverChanged_ = true;
+                }
               }
             }
             break;
@@ -869,7 +947,10 @@ void Sim::Place(int i) {
   if (moverCount_[c]++ == 0) {
     moverXor_[c] = static_cast<std::int16_t>(i + 1);
     const int t = level_.tileAt_[c];
-    if (t >= 0) tileUnderBlock_[t >> 6] |= std::uint64_t{1} << (t & 63);
+    if (t >= 0) {
+      tileUnderBlock_[t >> 6] |= std::uint64_t{1} << (t & 63);
+      coverChanged_ = true;
+    }
   } else {
     moverXor_[c] = static_cast<std::int16_t>(moverXor_[c] ^ (i + 1));
   }
@@ -884,7 +965,10 @@ void Sim::Lift(int i) {
   moverXor_[c] = static_cast<std::int16_t>(moverXor_[c] ^ (i + 1));
   if (--moverCount_[c] == 0) {
     const int t = level_.tileAt_[c];
-    if (t >= 0) tileUnderBlock_[t >> 6] &= ~(std::uint64_t{1} << (t & 63));
+    if (t >= 0) {
+      tileUnderBlock_[t >> 6] &= ~(std::uint64_t{1} << (t & 63));
+      coverChanged_ = true;
+    }
   }
 }
 

@@ -248,6 +248,10 @@ class Sim {
   // is taken).
   std::vector<std::uint64_t> tileActive_, tileUnderBlock_, tileFixed_;
   int tileCount_ = 0;  // tiles counted as covered
+  int tiles_ = 0;      // the level's, kept here for the frame loop
+  // Whether what covers the tiles may have changed since the last check
+  // (only followed while no door stands on a tile).
+  bool coverChanged_ = true;
   int tick_ = 0;
   bool doorsOpen_ = false;
   int moves_ = 0, keys_ = 0, crystals_ = 0;
