@@ -221,6 +221,8 @@ Sim::Sim(const Level& level)
   for (auto& m : m_) m.queue.reserve(64);
   touched_.reserve(m_.size());
   tiles_ = level.tileCount();
+  checkInterval_ = level.checkInterval();
+  doorOnTile_ = level.doorOnTile_;
   keySize_ = 2 + 2 * player_ + (static_cast<int>(level.items_.size()) + 7) / 8;
   if (level.tilesMatter()) keySize_ += (level.tileCount() + 7) / 8 + 1;
   snapshotKey_.resize(keySize_);
@@ -384,6 +386,7 @@ void Sim::TakeSnapshot(const std::uint8_t* key) {
   snapshotTileCount_ = tileCount_;
   snapshotTick_ = tick_;
   snapshotDoorsOpen_ = doorsOpen_;
+  snapshotCoverChanged_ = coverChanged_;
   snapshotValid_ = true;
 }
 
@@ -416,7 +419,7 @@ void Sim::RestoreSnapshot() {
     itemsChanged_ = false;
   }
   if (tiles_ > 0) CopyWords(tileActive_, snapshotTileActive_);
-  coverChanged_ = true;
+  coverChanged_ = snapshotCoverChanged_;
   tileCount_ = snapshotTileCount_;
   tick_ = snapshotTick_;
   doorsOpen_ = snapshotDoorsOpen_;
@@ -426,8 +429,11 @@ void Sim::RestoreSnapshot() {
 }
 
 void Sim::LoadKey(const std::uint8_t* key) {
-  if (snapshotValid_ && SameBytes(key, snapshotKey_.data(), keySize_)) {
+  if (snapshotValid_) {
+    // Back to the last key loaded, then change what differs (the next state
+    // the search loads is most often one command away from the last).
     RestoreSnapshot();
+    if (!SameBytes(key, snapshotKey_.data(), keySize_)) PatchSnapshot(key);
     return;
   }
   const std::uint8_t* const whole = key;
@@ -492,7 +498,76 @@ void Sim::LoadKey(const std::uint8_t* key) {
   moves_ = 0;
   gone_ = 0;
   outOfArea_ = false;
+  coverChanged_ = !CoverSettled();
   TakeSnapshot(whole);
+}
+
+bool Sim::CoverSettled() const {
+  for (std::size_t w = 0; w < tileActive_.size(); ++w) {
+    if (tileActive_[w] != (tileUnderBlock_[w] | tileFixed_[w])) return false;
+  }
+  return true;
+}
+
+void Sim::PatchSnapshot(const std::uint8_t* key) {
+  const std::uint8_t* was = snapshotKey_.data();
+  for (int i = 0; i <= player_; ++i) {
+    const int at = i == player_ ? kKeyPlayerOffset : 2 + 2 * i;
+    if (key[at] == was[at] && key[at + 1] == was[at + 1]) continue;
+    const int c = key[at] | (key[at + 1] << 8);
+    Mover& m = m_[i];
+    if (m.visible && Level::InArea(m.x, m.y)) Lift(i);
+    if (c == kNoCell) {
+      m.visible = 0;
+      m.x = m.y = -1000;
+    } else {
+      m.visible = 1;
+      m.x = c / kAreaHeight - kMargin;
+      m.y = c % kAreaHeight - kMargin;
+      Place(i);
+    }
+    snapshotMovers_[i] = {m.x, m.y, m.visible};
+  }
+  const auto& items = level_.items_;
+  const auto& objects = level_.objects();
+  const int itemOffset = keyItemOffset();
+  bool itemsDiffer = false;
+  for (std::size_t b = 0; b < items.size(); b += 8) {
+    const int at = itemOffset + static_cast<int>(b / 8);
+    const std::uint8_t bits = key[at];
+    if (bits == was[at]) continue;
+    itemsDiffer = true;
+    for (std::size_t j = b; j < std::min(items.size(), b + 8); ++j) {
+      const bool visible = (bits >> (j - b)) & 1u;
+      if (visible == (itemVisible_[items[j]] != 0)) continue;
+      SetItem(items[j], visible);
+      int& count = objects[items[j]].kind == Kind::Key ? keys_ : crystals_;
+      count += visible ? -1 : 1;
+    }
+  }
+  if (itemsDiffer) {
+    ResetFixedCover();
+    if (!itemBits_.empty()) CopyWords(snapshotItemBits_, itemBits_);
+    if (tiles_ > 0) CopyWords(snapshotTileFixed_, tileFixed_);
+    snapshotKeys_ = keys_;
+    snapshotCrystals_ = crystals_;
+  }
+  if (level_.tilesMatter()) {
+    const std::size_t tileBytes = (static_cast<std::size_t>(tiles_) + 7) / 8;
+    const std::uint8_t* tiles = key + itemOffset + (items.size() + 7) / 8;
+    GetBits(tileActive_.data(), tileActive_.size(), tiles, tileBytes);
+    tileCount_ = 0;
+    for (const std::uint64_t word : tileActive_) tileCount_ += Bits(word);
+    tick_ = tiles[tileBytes];
+    doorsOpen_ = tileCount_ == tiles_;
+    CopyWords(snapshotTileActive_, tileActive_);
+    snapshotTileCount_ = tileCount_;
+    snapshotTick_ = tick_;
+    snapshotDoorsOpen_ = doorsOpen_;
+  }
+  coverChanged_ = !CoverSettled();
+  snapshotCoverChanged_ = coverChanged_;
+  CopyBytes(snapshotKey_.data(), key, keySize_);
 }
 
 // --- frames -----------------------------------------------------------------
@@ -676,22 +751,11 @@ void Sim::UpdateBoulder(int i) {
   }
 }
 
-bool Sim::UpdateTiles() {
+bool Sim::CheckTiles() {
   const int tiles = tiles_;
-  if (tiles == 0) return false;
-  if (++tick_ < level_.checkInterval()) {
-    doorsOpen_ = tileCount_ == tiles;
-    return false;
-  }
-  tick_ = 0;
   bool changed = false;
   if (!level_.doorOnTile_) {
-    // What covers a tile does not depend on the doors: every tile at once,
-    // and only when something that covers a tile came or went.
-    if (!coverChanged_) {
-      doorsOpen_ = tileCount_ == tiles;
-      return false;
-    }
+    // What covers a tile does not depend on the doors: every tile at once.
     coverChanged_ = false;
     int count = 0;
     for (std::size_t w = 0; w < tileActive_.size(); ++w) {
@@ -797,11 +861,24 @@ int Sim::Collect(int x, int y, Hit* out) const {
   return n;
 }
 
+int Sim::PlainCell(int x, int y) const {
+  if (!Level::InArea(x, y)) return -1;
+  const int c = Level::AreaIndex(x, y);
+  if (moverCount_[c] != 0 || level_.staticAt_[c] >= 0) return -1;
+  const Mover& p = m_[player_];
+  if (p.progress == 0 && p.x == x && p.y == y) return -1;
+  return c;
+}
+
 bool Sim::Able(int i, int d) {
   Touch(i);
   Mover& m = m_[i];
   m.dir = static_cast<std::uint8_t>(d);
   if (m.kind != Kind::Crate && m.state != 0) return false;
+  // Most often only ground (and perhaps a target tile) is there: every mover
+  // may enter but a wall.
+  const int plain = PlainCell(m.x + kDx[d], m.y + kDy[d]);
+  if (plain >= 0) return level_.ground_[plain] != Level::kWall;
   Hit hits[kMaxHits];
   const int n = Collect(m.x + kDx[d], m.y + kDy[d], hits);
   for (int k = 0; k < n; ++k) {
@@ -865,10 +942,20 @@ bool Sim::Able(int i, int d) {
 void Sim::Make(int i, int d) {
   Touch(i);
   Mover& m = m_[i];
-  Hit hits[kMaxHits];
-  const int n = Collect(m.x + kDx[d], m.y + kDy[d], hits);
   const std::uint8_t dir = static_cast<std::uint8_t>(d);
   if (m.kind == Kind::Player) ++moves_;
+  const int plain = PlainCell(m.x + kDx[d], m.y + kDy[d]);
+  if (plain >= 0) {
+    // Only ground there: floor stops a slide, ice goes on with it.
+    if (m.kind != Kind::Boulder) {
+      if (level_.ground_[plain] == Level::kFloor) m.queue.clear();
+      if (level_.ground_[plain] == Level::kIce) m.queue.push_back(dir);
+    }
+    m.state = 1;
+    return;
+  }
+  Hit hits[kMaxHits];
+  const int n = Collect(m.x + kDx[d], m.y + kDy[d], hits);
   for (int k = 0; k < n; ++k) {
     const Hit h = hits[k];
     switch (m.kind) {

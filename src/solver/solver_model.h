@@ -207,13 +207,35 @@ class Sim {
   void ClearIndex();
   void UpdateBlock(int i);
   void UpdateBoulder(int i);
-  bool UpdateTiles();  // true when a tile's coverage changed
+  // The tiles' part of a frame: true when a tile's coverage changed.
+  bool UpdateTiles() {
+    if (tiles_ == 0) return false;
+    if (++tick_ < checkInterval_) {
+      doorsOpen_ = tileCount_ == tiles_;
+      return false;
+    }
+    tick_ = 0;
+    // While no door stands on a tile, what covers a tile does not depend on
+    // the doors: a check changes nothing unless something that covers a
+    // tile came or went since the last.
+    if (!coverChanged_ && !doorOnTile_) {
+      doorsOpen_ = tileCount_ == tiles_;
+      return false;
+    }
+    return CheckTiles();
+  }
+  bool CheckTiles();
+  bool CoverSettled() const;  // every tile counted as what covers it says
+  void PatchSnapshot(const std::uint8_t* key);
   void UpdatePlayer(int dir);
   bool Step(Mover& m, int i);
   bool AtRest() const;
   bool OnlyGoneMoving() const;
 
   int Collect(int x, int y, Hit* out) const;
+  // The area index of a cell that holds only ground (and perhaps a target
+  // tile), else -1.
+  int PlainCell(int x, int y) const;
   bool Able(int i, int d);
   void Make(int i, int d);
   bool Covered(int tile) const;
@@ -249,6 +271,8 @@ class Sim {
   std::vector<std::uint64_t> tileActive_, tileUnderBlock_, tileFixed_;
   int tileCount_ = 0;  // tiles counted as covered
   int tiles_ = 0;      // the level's, kept here for the frame loop
+  int checkInterval_ = 1;
+  bool doorOnTile_ = false;
   // Whether what covers the tiles may have changed since the last check
   // (only followed while no door stands on a tile).
   bool coverChanged_ = true;
@@ -273,7 +297,7 @@ class Sim {
   std::vector<Resting> snapshotMovers_;
   std::vector<std::uint64_t> snapshotItemBits_, snapshotTileActive_, snapshotTileFixed_;
   int snapshotKeys_ = 0, snapshotCrystals_ = 0, snapshotTileCount_ = 0, snapshotTick_ = 0;
-  bool snapshotDoorsOpen_ = false;
+  bool snapshotDoorsOpen_ = false, snapshotCoverChanged_ = true;
   bool itemsChanged_ = false;  // an item was taken since the last load
   // Movers changed since the last load, the player always among them: the
   // others are at rest and stay so until something touches them. As bits too
