@@ -18,34 +18,41 @@ namespace {
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-std::uint64_t HashBytes(const std::uint8_t* p, int n) {
+// The search keeps keys in whole 8-byte words, the bytes after the model's
+// key zero.
+int KeyWords(int keySize) { return (keySize + 7) / 8; }
+
+std::uint64_t Word(const std::uint8_t* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+inline std::uint64_t HashWords(const std::uint8_t* p, int words) {
   // FNV-1a over 8-byte words, then a final mix.
   std::uint64_t h = 0xcbf29ce484222325ull;
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    h = (h ^ w) * 0x100000001b3ull;
+  for (int i = 0; i < words; ++i) {
+    h = (h ^ Word(p + 8 * i)) * 0x100000001b3ull;
     h ^= h >> 29;
   }
-  for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdull;
   h ^= h >> 33;
   return h;
 }
 
-bool KeysEqual(const std::uint8_t* a, const std::uint8_t* b, int n) {
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t x, y;
-    std::memcpy(&x, a + i, 8);
-    std::memcpy(&y, b + i, 8);
-    if (x != y) return false;
+inline bool KeysEqual(const std::uint8_t* a, const std::uint8_t* b, int words) {
+  for (int i = 0; i < words; ++i) {
+    if (Word(a + 8 * i) != Word(b + 8 * i)) return false;
   }
-  for (; i < n; ++i)
-    if (a[i] != b[i]) return false;
   return true;
+}
+
+inline void CopyKey(std::uint8_t* to, const std::uint8_t* from, int words) {
+  for (int i = 0; i < words; ++i) {
+    const std::uint64_t w = Word(from + 8 * i);
+    std::memcpy(to + 8 * i, &w, 8);
+  }
 }
 
 // Memory for the search's big tables: zeroed by the system, in huge pages
@@ -108,10 +115,11 @@ class ZeroedMemory {
 // ever needs more).
 class StateStore {
  public:
-  // Room in the full index for this many states.
-  StateStore(int keySize, std::uint64_t states)
-      : keySize_(keySize),
-        recordSize_(keySize + kFieldsSize),
+  // Room in the full index for this many states; keys of this many words.
+  StateStore(int keyWords, std::uint64_t states)
+      : keyWords_(keyWords),
+        keySize_(8 * keyWords),
+        recordSize_(keySize_ + kFieldsSize),
         fullSlots_(SlotsFor(std::max<std::uint64_t>(states, kFirstSlots))),
         records_(static_cast<std::size_t>(states) * static_cast<std::size_t>(recordSize_)) {
     Rebuild(std::min(fullSlots_, kFirstSlots));
@@ -133,16 +141,26 @@ class StateStore {
   int command(std::uint32_t s) const { return Record(s)[keySize_ + 10] & 3; }
   bool closed(std::uint32_t s) const { return (Record(s)[keySize_ + 10] & kClosed) != 0; }
   void Close(std::uint32_t s) { Record(s)[keySize_ + 10] |= kClosed; }
-  void Reach(std::uint32_t s, std::uint32_t cost, int waits, std::uint32_t parent, int command) {
+  // The bound of moves still needed from a reached state (it depends on the
+  // key alone), or kBoundUnknown when it is too large to keep.
+  static constexpr std::uint32_t kBoundUnknown = 0xFFFF;
+  std::uint32_t bound(std::uint32_t s) const {
+    return static_cast<std::uint32_t>(Record(s)[keySize_ + 11] | (Record(s)[keySize_ + 12] << 8));
+  }
+  void Reach(std::uint32_t s, std::uint32_t cost, int waits, std::uint32_t parent, int command,
+             std::uint32_t bound) {
     std::uint8_t* fields = Record(s) + keySize_;
     std::memcpy(fields, &cost, 4);
     std::memcpy(fields + 4, &parent, 4);
     fields[8] = static_cast<std::uint8_t>(waits & 0xFF);
     fields[9] = static_cast<std::uint8_t>(waits >> 8);
     fields[10] = static_cast<std::uint8_t>((fields[10] & kClosed) | command);
+    bound = std::min(bound, kBoundUnknown);
+    fields[11] = static_cast<std::uint8_t>(bound & 0xFF);
+    fields[12] = static_cast<std::uint8_t>(bound >> 8);
   }
 
-  std::uint64_t Hash(const std::uint8_t* key) const { return HashBytes(key, keySize_); }
+  std::uint64_t Hash(const std::uint8_t* key) const { return HashWords(key, keyWords_); }
   // Asks the memory for the slot a key will probe first.
   void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&Slots()[Home(hash)]); }
 
@@ -175,7 +193,7 @@ class StateStore {
       if (slot == 0) break;
       if ((slot & tagMask_) != tag) continue;
       const std::uint32_t s = (slot >> tagBits_) - 1;
-      if (KeysEqual(Record(s), key, keySize_)) {
+      if (KeysEqual(Record(s), key, keyWords_)) {
         *added = false;
         return s;
       }
@@ -185,16 +203,17 @@ class StateStore {
     if (end > records_.bytes()) records_.Grow(2 * end);
     slots[i] = ((s + 1) << tagBits_) | tag;
     std::uint8_t* record = Record(s);
-    std::memcpy(record, key, keySize_);
+    CopyKey(record, key, keyWords_);
     record[keySize_ + 10] = 0;
-    Reach(s, kNone, 0, kNone, 0);
+    Reach(s, kNone, 0, kNone, 0, 0);
     *added = true;
     return s;
   }
 
  private:
-  // After the key: cost (4 bytes), parent (4), waits (2), command and closed (1).
-  static constexpr int kFieldsSize = 11;
+  // After the key: cost (4 bytes), parent (4), waits (2), command and closed
+  // (1), bound (2).
+  static constexpr int kFieldsSize = 13;
   static constexpr std::uint8_t kClosed = 4;
   static constexpr std::uint64_t kFirstSlots = 1 << 12;
   // Slots filled at most to this share, so probes stay short.
@@ -246,6 +265,7 @@ class StateStore {
     return v;
   }
 
+  int keyWords_;
   int keySize_;
   int recordSize_;
   std::uint64_t fullSlots_;
@@ -418,19 +438,20 @@ class Search {
         options_(options),
         sim_(level),
         keySize_(sim_.keySize()),
-        store_(keySize_, StatesFor(options.maxStates)),
+        keyWords_(KeyWords(keySize_)),
+        store_(keyWords_, StatesFor(options.maxStates)),
         bound_(level, sim_, options.allCrystals),
-        here_(keySize_),
-        children_(4 * keySize_) {}
+        here_(8 * keyWords_, 0),
+        children_(4 * 8 * keyWords_, 0) {}
 
   // Runs to the end or the state limit and fills the result's search fields.
   void Run(SolveResult& result) {
-    std::vector<std::uint8_t> root(keySize_);
+    std::vector<std::uint8_t> root(8 * keyWords_, 0);
     sim_.SaveKey(root.data());
     bool added = false;
     const std::uint32_t rootId = store_.Intern(root.data(), &added);
-    store_.Reach(rootId, 0, 0, kNone, 0);
     const std::uint32_t rootBound = bound_(root.data());
+    store_.Reach(rootId, 0, 0, kNone, 0, rootBound);
     if (rootBound != MovesBound::kFar) Push(rootBound, 0, rootId);
 
     for (std::size_t f = 0; f < buckets_.size() && !gaveUp_; ++f) {
@@ -484,9 +505,11 @@ class Search {
       if (store_.closed(s)) continue;
       const std::uint32_t cost = store_.cost(s);
       const int waits = store_.waits(s);
-      std::memcpy(here_.data(), store_.key(s), keySize_);
+      CopyKey(here_.data(), store_.key(s), keyWords_);
+      std::uint32_t bound = store_.bound(s);
+      if (bound == StateStore::kBoundUnknown) bound = bound_(here_.data());
       // Reached again more cheaply since.
-      if (cost + bound_(here_.data()) != f || static_cast<std::size_t>(waits) != w) continue;
+      if (cost + bound != f || static_cast<std::size_t>(waits) != w) continue;
       if (expanded_ >= options_.maxStates) {
         gaveUp_ = true;
         return;
@@ -515,9 +538,9 @@ class Search {
         Finish(s, d, static_cast<std::uint32_t>(totals[d]), totalWaits[d]);
         continue;
       }
-      std::uint8_t* key = children_.data() + d * keySize_;
+      std::uint8_t* key = children_.data() + d * 8 * keyWords_;
       sim_.SaveKey(key);
-      if (!r.moved && KeysEqual(key, here_.data(), keySize_)) continue;
+      if (!r.moved && KeysEqual(key, here_.data(), keyWords_)) continue;
       if (totalWaits[d] > 0xFFFF) continue;
       hashes[d] = store_.Hash(key);
       store_.Prefetch(hashes[d]);
@@ -528,7 +551,7 @@ class Search {
     }
     for (int d = 0; d < 4; ++d) {
       if (!fresh[d]) continue;
-      const std::uint8_t* key = children_.data() + d * keySize_;
+      const std::uint8_t* key = children_.data() + d * 8 * keyWords_;
       const std::uint32_t total = static_cast<std::uint32_t>(totals[d]);
       bool added = false;
       const std::uint32_t t = store_.Intern(key, hashes[d], &added);
@@ -536,11 +559,14 @@ class Search {
                      (total == store_.cost(t) && totalWaits[d] >= store_.waits(t)))) {
         continue;
       }
-      const std::uint32_t h = bound_(key);
+      // A state reached before keeps its bound; one never reached (cost
+      // unset) had none worth keeping.
+      std::uint32_t h = !added && store_.cost(t) != kNone ? store_.bound(t) : StateStore::kBoundUnknown;
+      if (h == StateStore::kBoundUnknown) h = bound_(key);
       if (h == MovesBound::kFar) continue;
       assert(total + h >= f);
       (void)f;
-      store_.Reach(t, total, totalWaits[d], s, d);
+      store_.Reach(t, total, totalWaits[d], s, d, h);
       Push(total + h, totalWaits[d], t);
     }
   }
@@ -577,6 +603,7 @@ class Search {
   const SolveOptions& options_;
   Sim sim_;
   int keySize_;
+  int keyWords_;
   StateStore store_;
   MovesBound bound_;
   std::vector<std::uint8_t> here_, children_;
