@@ -27,14 +27,25 @@ constexpr std::uint16_t kNoCell = 0xFFFF;
 
 int Words(int bits) { return (bits + 63) / 64; }
 
-// Small copies and compares of keys, without a library call.
-void CopyBytes(std::uint8_t* to, const std::uint8_t* from, int n) {
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, from + i, 8);
-    std::memcpy(to + i, &w, 8);
+std::uint64_t Load64(const std::uint8_t* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+// Small copies and compares of keys, without a library call: whole words,
+// the last one overlapping the one before.
+inline void CopyBytes(std::uint8_t* to, const std::uint8_t* from, int n) {
+  if (n >= 8) {
+    for (int i = 0; i < n - 8; i += 8) {
+      const std::uint64_t w = Load64(from + i);
+      std::memcpy(to + i, &w, 8);
+    }
+    const std::uint64_t last = Load64(from + n - 8);
+    std::memcpy(to + n - 8, &last, 8);
+    return;
   }
+  int i = 0;
   if (n - i >= 4) {
     std::memcpy(to + i, from + i, 4);
     i += 4;
@@ -46,7 +57,13 @@ void CopyBytes(std::uint8_t* to, const std::uint8_t* from, int n) {
   if (n - i >= 1) to[i] = from[i];
 }
 
-bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, int n) {
+inline bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, int n) {
+  if (n >= 8) {
+    for (int i = 0; i < n - 8; i += 8) {
+      if (Load64(a + i) != Load64(b + i)) return false;
+    }
+    return Load64(a + n - 8) == Load64(b + n - 8);
+  }
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     std::uint64_t x, y;
@@ -60,10 +77,19 @@ bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, int n) {
 }
 
 // Bit masks as key bytes (bit j of byte b is bit 8 b + j) and back.
-void PutBits(std::uint8_t* to, const std::uint64_t* words, std::size_t bytes) {
+inline void PutBits(std::uint8_t* to, const std::uint64_t* words, std::size_t bytes) {
+  if (bytes == 1) {
+    to[0] = static_cast<std::uint8_t>(words[0]);
+    return;
+  }
   for (std::size_t b = 0; b < bytes; ++b) to[b] = static_cast<std::uint8_t>(words[b >> 3] >> (8 * (b & 7)));
 }
-void GetBits(std::uint64_t* words, std::size_t wordCount, const std::uint8_t* from, std::size_t bytes) {
+inline void GetBits(std::uint64_t* words, std::size_t wordCount, const std::uint8_t* from,
+                    std::size_t bytes) {
+  if (bytes == 1) {
+    words[0] = from[0];
+    return;
+  }
   for (std::size_t w = 0; w < wordCount; ++w) words[w] = 0;
   for (std::size_t b = 0; b < bytes; ++b)
     words[b >> 3] |= static_cast<std::uint64_t>(from[b]) << (8 * (b & 7));
@@ -394,7 +420,8 @@ void Sim::RestoreSnapshot() {
   // Only touched movers moved, changed facing or burst.
   for (const int i : touched_) {
     Mover& m = m_[i];
-    if (m.visible && m.progress == 0 && Level::InArea(m.x, m.y)) Lift(i);
+    const bool block = i != player_;
+    if (block && m.visible && m.progress == 0 && Level::InArea(m.x, m.y)) Lift(i);
     const Resting& r = snapshotMovers_[i];
     m.x = r.x;
     m.y = r.y;
@@ -402,7 +429,7 @@ void Sim::RestoreSnapshot() {
     m.dir = m.state = m.progress = m.onRoll = m.gone = 0;
     m.queue.clear();
     m.touched = 0;
-    if (m.visible) Place(i);
+    if (block && m.visible) Place(i);
   }
   touched_.clear();
   touchedBits_ = 0;
@@ -509,24 +536,39 @@ bool Sim::CoverSettled() const {
   return true;
 }
 
+void Sim::MoveLoaded(int q, const std::uint8_t* key) {
+  const int i = q == 0 ? player_ : q - 1;
+  const int c = key[2 * q] | (key[2 * q + 1] << 8);
+  Mover& m = m_[i];
+  if (m.visible && Level::InArea(m.x, m.y)) Lift(i);
+  if (c == kNoCell) {
+    m.visible = 0;
+    m.x = m.y = -1000;
+  } else {
+    m.visible = 1;
+    m.x = c / kAreaHeight - kMargin;
+    m.y = c % kAreaHeight - kMargin;
+    Place(i);
+  }
+  snapshotMovers_[i] = {m.x, m.y, m.visible};
+}
+
 void Sim::PatchSnapshot(const std::uint8_t* key) {
   const std::uint8_t* was = snapshotKey_.data();
-  for (int i = 0; i <= player_; ++i) {
-    const int at = i == player_ ? kKeyPlayerOffset : 2 + 2 * i;
-    if (key[at] == was[at] && key[at + 1] == was[at + 1]) continue;
-    const int c = key[at] | (key[at + 1] << 8);
-    Mover& m = m_[i];
-    if (m.visible && Level::InArea(m.x, m.y)) Lift(i);
-    if (c == kNoCell) {
-      m.visible = 0;
-      m.x = m.y = -1000;
-    } else {
-      m.visible = 1;
-      m.x = c / kAreaHeight - kMargin;
-      m.y = c % kAreaHeight - kMargin;
-      Place(i);
+  // The cells: the player's first, then the blocks', 2 bytes each; four at
+  // a time while whole words remain.
+  const int cells = player_ + 1;
+  int q = 0;
+  for (; q + 4 <= cells; q += 4) {
+    std::uint64_t differ = Load64(key + 2 * q) ^ Load64(was + 2 * q);
+    while (differ != 0) {
+      const int lane = __builtin_ctzll(differ) / 16;
+      differ &= ~(std::uint64_t{0xFFFF} << (16 * lane));
+      MoveLoaded(q + lane, key);
     }
-    snapshotMovers_[i] = {m.x, m.y, m.visible};
+  }
+  for (; q < cells; ++q) {
+    if (key[2 * q] != was[2 * q] || key[2 * q + 1] != was[2 * q + 1]) MoveLoaded(q, key);
   }
   const auto& items = level_.items_;
   const auto& objects = level_.objects();

@@ -227,6 +227,8 @@ class Sim {
   bool CheckTiles();
   bool CoverSettled() const;  // every tile counted as what covers it says
   void PatchSnapshot(const std::uint8_t* key);
+  // Puts the mover in cell slot q of a key (0 the player, then the blocks) where the key has it.
+  void MoveLoaded(int q, const std::uint8_t* key);
   void UpdatePlayer(int dir);
   bool Step(Mover& m, int i);
   bool AtRest() const;
