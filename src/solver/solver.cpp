@@ -161,6 +161,7 @@ class StateStore {
   }
 
   std::uint64_t Hash(const std::uint8_t* key) const { return HashWords(key, keyWords_); }
+  void PrefetchState(std::uint32_t s) const { __builtin_prefetch(Record(s)); }
   // Asks the memory for the slot a key will probe first.
   void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&Slots()[Home(hash)]); }
 
@@ -499,8 +500,12 @@ class Search {
   void WorkBucket(std::size_t f, std::size_t w) {
     // Expanding pushes states, which may move the buckets: no reference is kept.
     while (!buckets_[f][w].empty()) {
-      const std::uint32_t s = buckets_[f][w].back();
-      buckets_[f][w].pop_back();
+      auto& bucket = buckets_[f][w];
+      const std::uint32_t s = bucket.back();
+      bucket.pop_back();
+      // The state under it is the next one taken unless this one's children
+      // come first: its record is asked for now.
+      if (!bucket.empty()) store_.PrefetchState(bucket.back());
       --live_;
       if (store_.closed(s)) continue;
       const std::uint32_t cost = store_.cost(s);
