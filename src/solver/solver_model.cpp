@@ -619,6 +619,18 @@ StepResult Sim::Apply(int dir) { return Run(dir); }
 StepResult Sim::Settle() { return Run(-1); }
 
 StepResult Sim::Run(int dir) {
+  if (dir >= 0 && touched_.size() == 1 && gone_ == 0 && !outOfArea_ && !completed()) {
+    // Nothing but the player was touched since the level came to rest: when
+    // the cell ahead holds only floor or a wall, the command is a plain step
+    // or a bump.
+    const Mover& p = m_[player_];
+    if (p.state == 0 && p.queue.empty()) {
+      const int c = PlainCell(p.x + kDx[dir], p.y + kDy[dir]);
+      if (c >= 0 && (level_.ground_[c] == Level::kFloor || level_.ground_[c] == Level::kWall)) {
+        return PlainStep(dir, level_.ground_[c] == Level::kFloor);
+      }
+    }
+  }
   StepResult r;
   const int moves0 = moves_;
   Frame(dir);
@@ -651,6 +663,26 @@ StepResult Sim::Run(int dir) {
     ++r.frames;
   }
   r.moves = moves_ - moves0;
+  return r;
+}
+
+StepResult Sim::PlainStep(int dir, bool floor) {
+  // The frames Run would step: in the first the tiles update, then the
+  // player takes the command; the step's frames but the last pass quietly.
+  StepResult r;
+  Mover& p = m_[player_];
+  UpdateTiles();
+  p.dir = static_cast<std::uint8_t>(dir);
+  r.frames = 1;
+  if (!floor) return r;
+  ++moves_;
+  FastForwardTiles(kStepFrames - 1);
+  UpdateTiles();
+  p.x += kDx[dir];
+  p.y += kDy[dir];
+  r.frames += kStepFrames;
+  r.moved = true;
+  r.moves = 1;
   return r;
 }
 
@@ -694,7 +726,11 @@ void Sim::FastForward(int frames) {
     }
     if (m.kind == Kind::Boulder) m.onRoll = m.state;
   }
-  const int tiles = level_.tileCount();
+  FastForwardTiles(frames);
+}
+
+void Sim::FastForwardTiles(int frames) {
+  const int tiles = tiles_;
   if (tiles == 0) return;
   const int k = level_.checkInterval();
   int f = 0;

@@ -204,6 +204,9 @@ class Sim {
   void Frame(int dir);
   int QuietFrames() const;
   void FastForward(int frames);
+  void FastForwardTiles(int frames);
+  // A command from rest into a cell of floor (a step) or wall (refused).
+  StepResult PlainStep(int dir, bool floor);
   void ClearIndex();
   void UpdateBlock(int i);
   void UpdateBoulder(int i);
