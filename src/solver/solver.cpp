@@ -522,13 +522,18 @@ class Search {
       store_.Close(s);
       ++expanded_;
       ReportProgress(f);
-      Expand(s, cost, waits, f);
+      const std::uint32_t parent = store_.parent(s);
+      if (parent != kNone) store_.PrefetchState(parent);
+      Expand(s, cost, waits, f, parent);
     }
   }
 
   // Steps every command from state s, then looks the new states up together,
   // their slots already on their way from memory.
-  void Expand(std::uint32_t s, std::uint32_t cost, int waits, std::size_t f) {
+  void Expand(std::uint32_t s, std::uint32_t cost, int waits, std::size_t f, std::uint32_t parent) {
+    // A child back at this state or at the one it was reached from (both
+    // expanded already) needs no look-up.
+    const std::uint8_t* parentKey = parent != kNone ? store_.key(parent) : nullptr;
     std::uint64_t hashes[4];
     bool fresh[4] = {false, false, false, false};
     int totals[4] = {0, 0, 0, 0};
@@ -545,7 +550,8 @@ class Search {
       }
       std::uint8_t* key = children_.data() + d * 8 * keyWords_;
       sim_.SaveKey(key);
-      if (!r.moved && KeysEqual(key, here_.data(), keyWords_)) continue;
+      if (KeysEqual(key, here_.data(), keyWords_)) continue;
+      if (parentKey != nullptr && KeysEqual(key, parentKey, keyWords_)) continue;
       if (totalWaits[d] > 0xFFFF) continue;
       hashes[d] = store_.Hash(key);
       store_.Prefetch(hashes[d]);
