@@ -619,23 +619,28 @@ StepResult Sim::Apply(int dir) { return Run(dir); }
 StepResult Sim::Settle() { return Run(-1); }
 
 StepResult Sim::Run(int dir) {
+  StepResult r;
+  const int moves0 = moves_;
+  bool plain = false;
   if (dir >= 0 && touched_.size() == 1 && gone_ == 0 && !outOfArea_ && !completed()) {
-    // Nothing but the player was touched since the level came to rest: when
-    // the cell ahead holds only floor or a wall, the command is a plain step
-    // or a bump.
+    // Nothing but the player was touched since the level came to rest: while
+    // the cells ahead hold only floor, ice or a wall, the player's steps are
+    // played without the general frame loop.
     const Mover& p = m_[player_];
     if (p.state == 0 && p.queue.empty()) {
       const int c = PlainCell(p.x + kDx[dir], p.y + kDy[dir]);
-      if (c >= 0 && (level_.ground_[c] == Level::kFloor || level_.ground_[c] == Level::kWall)) {
-        return PlainStep(dir, level_.ground_[c] == Level::kFloor);
+      plain = c >= 0 && level_.ground_[c] != Level::kNone;
+      if (plain && PlainMove(dir, level_.ground_[c], r)) {
+        r.moves = moves_ - moves0;
+        return r;
       }
     }
   }
-  StepResult r;
-  const int moves0 = moves_;
-  Frame(dir);
-  r.frames = 1;
-  r.moved = moves_ > moves0;
+  if (!plain) {
+    Frame(dir);
+    r.frames = 1;
+    r.moved = moves_ > moves0;
+  }
   for (;;) {
     if (completed()) {
       r.outcome = Outcome::Completed;
@@ -666,24 +671,38 @@ StepResult Sim::Run(int dir) {
   return r;
 }
 
-StepResult Sim::PlainStep(int dir, bool floor) {
+bool Sim::PlainMove(int dir, int ground, StepResult& r) {
   // The frames Run would step: in the first the tiles update, then the
-  // player takes the command; the step's frames but the last pass quietly.
-  StepResult r;
+  // player takes the command; each step's frames but the last pass quietly,
+  // and in the last the player arrives and, on ice, takes the next step.
   Mover& p = m_[player_];
   UpdateTiles();
   p.dir = static_cast<std::uint8_t>(dir);
   r.frames = 1;
-  if (!floor) return r;
-  ++moves_;
-  FastForwardTiles(kStepFrames - 1);
-  UpdateTiles();
-  p.x += kDx[dir];
-  p.y += kDy[dir];
-  r.frames += kStepFrames;
+  if (ground == Level::kWall) return true;
   r.moved = true;
-  r.moves = 1;
-  return r;
+  for (;;) {
+    ++moves_;  // a step begins
+    int next = Level::kFloor;
+    if (ground == Level::kIce) {
+      const int c = PlainCell(p.x + 2 * kDx[dir], p.y + 2 * kDy[dir]);
+      next = c >= 0 ? static_cast<int>(level_.ground_[c]) : static_cast<int>(Level::kNone);
+      if (next == Level::kNone) {
+        // Something else lies beyond: the general loop goes on from the
+        // start of this step, the slide's move queued.
+        p.state = 1;
+        p.queue.push_back(static_cast<std::uint8_t>(dir));
+        return false;
+      }
+    }
+    FastForwardTiles(kStepFrames - 1);
+    UpdateTiles();
+    p.x += kDx[dir];
+    p.y += kDy[dir];
+    r.frames += kStepFrames;
+    if (ground != Level::kIce || next == Level::kWall) return true;
+    ground = next;
+  }
 }
 
 bool Sim::AtRest() const {

@@ -205,8 +205,10 @@ class Sim {
   int QuietFrames() const;
   void FastForward(int frames);
   void FastForwardTiles(int frames);
-  // A command from rest into a cell of floor (a step) or wall (refused).
-  StepResult PlainStep(int dir, bool floor);
+  // A command from rest into a cell that holds only ground, walking or
+  // sliding while the cells ahead do too: true when the level came to rest,
+  // false when the general loop must go on from the step begun.
+  bool PlainMove(int dir, int ground, StepResult& r);
   void ClearIndex();
   void UpdateBlock(int i);
   void UpdateBoulder(int i);
