@@ -184,7 +184,7 @@ class StateStore {
   std::uint32_t Intern(const std::uint8_t* key, bool* added) { return Intern(key, Hash(key), added); }
   std::uint32_t Intern(const std::uint8_t* key, std::uint64_t hash, bool* added) {
     if (size_ + 1 > limit_) {
-      Rebuild(slots_ * 8 <= fullSlots_ ? slots_ * 2 : std::max(fullSlots_, slots_ * 2));
+      Rebuild(slots_ * 16 <= fullSlots_ ? slots_ * 4 : std::max(fullSlots_, slots_ * 2));
     }
     std::uint32_t* slots = Slots();
     const std::uint32_t tag = static_cast<std::uint32_t>(hash) & tagMask_;
