@@ -104,15 +104,17 @@ class ZeroedMemory {
   std::size_t bytes_ = 0;
 };
 
-// Every resting state seen: its key, its best cost so far and how it was
-// reached, one record per state in chunks that are never moved (a state's
-// number is its place). An open-addressed index of 4-byte slots finds a key:
-// each slot holds the state's number and, in the bits the number leaves
-// free, a tag of the key's hash, so most probes never touch a record. The
-// index is sized from the search's state limit: it starts small, doubles
-// while the search is young, and then takes its full size at once, long
-// before the end (only a search storing far more states than it expands
-// ever needs more).
+// Every resting state seen: its key (in whole words), its best cost so far,
+// how it was reached and its bound, one record per state, one after another
+// in room reserved from the search's state limit and committed only as it
+// fills (a state's number is its place; records never move). An
+// open-addressed index of 4-byte slots finds a key: each slot holds the
+// state's number and, in the bits the number leaves free, a tag of the key's
+// hash, so most probes never touch a record. The index is sized from the
+// search's state limit: it starts small, grows four times over while the
+// search is young, and then takes its full size at once, long before the
+// end (only a search storing far more states than it expands ever needs
+// more). A rebuild lets the old index go before the new one comes.
 class StateStore {
  public:
   // Room in the full index for this many states; keys of this many words.
