@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "levels/level_text.h"
-#include "tool/replay.h"
 #include "solver/solver.h"
+#include "tool/replay.h"
 
 class HeadlessBackend;
 
