@@ -751,7 +751,13 @@ void Sim::FastForward(int frames) {
 void Sim::FastForwardTiles(int frames) {
   const int tiles = tiles_;
   if (tiles == 0) return;
-  const int k = level_.checkInterval();
+  const int k = checkInterval_;
+  if (!coverChanged_ && !doorOnTile_) {
+    // No check can change anything: only the phase moves on.
+    tick_ = (tick_ + frames) % k;
+    doorsOpen_ = tileCount_ == tiles;
+    return;
+  }
   int f = 0;
   while (f < frames) {
     const int before = k - 1 - tick_;  // frames before the next check
