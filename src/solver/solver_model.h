@@ -293,8 +293,9 @@ class Sim {
   std::vector<std::uint8_t> moverCount_;
   std::vector<std::int16_t> moverXor_;
 
-  // The resting state last loaded from a key, so that the next command from
-  // the same key puts back only what the last one changed.
+  // The resting state last loaded from a key: the next load puts back only
+  // what the commands since then changed, then changes only what its key has
+  // differently.
   struct Resting {
     int x, y;
     std::uint8_t visible;
