@@ -18,34 +18,41 @@ namespace {
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-std::uint64_t HashBytes(const std::uint8_t* p, int n) {
+// The search keeps keys in whole 8-byte words, the bytes after the model's
+// key zero.
+int KeyWords(int keySize) { return (keySize + 7) / 8; }
+
+std::uint64_t Word(const std::uint8_t* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+inline std::uint64_t HashWords(const std::uint8_t* p, int words) {
   // FNV-1a over 8-byte words, then a final mix.
   std::uint64_t h = 0xcbf29ce484222325ull;
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    h = (h ^ w) * 0x100000001b3ull;
+  for (int i = 0; i < words; ++i) {
+    h = (h ^ Word(p + 8 * i)) * 0x100000001b3ull;
     h ^= h >> 29;
   }
-  for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdull;
   h ^= h >> 33;
   return h;
 }
 
-bool KeysEqual(const std::uint8_t* a, const std::uint8_t* b, int n) {
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t x, y;
-    std::memcpy(&x, a + i, 8);
-    std::memcpy(&y, b + i, 8);
-    if (x != y) return false;
+inline bool KeysEqual(const std::uint8_t* a, const std::uint8_t* b, int words) {
+  for (int i = 0; i < words; ++i) {
+    if (Word(a + 8 * i) != Word(b + 8 * i)) return false;
   }
-  for (; i < n; ++i)
-    if (a[i] != b[i]) return false;
   return true;
+}
+
+inline void CopyKey(std::uint8_t* to, const std::uint8_t* from, int words) {
+  for (int i = 0; i < words; ++i) {
+    const std::uint64_t w = Word(from + 8 * i);
+    std::memcpy(to + 8 * i, &w, 8);
+  }
 }
 
 // Memory for the search's big tables: zeroed by the system, in huge pages
@@ -54,7 +61,6 @@ class ZeroedMemory {
  public:
   ZeroedMemory() = default;
   explicit ZeroedMemory(std::size_t bytes) {
-    constexpr std::size_t kHuge = std::size_t{2} << 20;
     bytes_ = (std::max<std::size_t>(bytes, 1) + kHuge - 1) / kHuge * kHuge;
     void* memory =
         mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -76,34 +82,58 @@ class ZeroedMemory {
   std::uint8_t* data() const { return data_; }
   std::size_t bytes() const { return bytes_; }
 
+  // Makes room for at least this many bytes, keeping the contents (the
+  // system moves the pages; nothing is copied).
+  void Grow(std::size_t bytes) {
+    if (bytes <= bytes_) return;
+    if (data_ == nullptr) {
+      *this = ZeroedMemory(bytes);
+      return;
+    }
+    const std::size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+    void* memory = mremap(data_, bytes_, rounded, MREMAP_MAYMOVE);
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+    data_ = static_cast<std::uint8_t*>(memory);
+    bytes_ = rounded;
+    madvise(data_, bytes_, MADV_HUGEPAGE);
+  }
+
  private:
+  static constexpr std::size_t kHuge = std::size_t{2} << 20;
   std::uint8_t* data_ = nullptr;
   std::size_t bytes_ = 0;
 };
 
-// Every resting state seen: its key, its best cost so far and how it was
-// reached, one record per state in chunks that are never moved (a state's
-// number is its place). An open-addressed index of 4-byte slots finds a key:
-// each slot holds the state's number and, in the bits the number leaves
-// free, a tag of the key's hash, so most probes never touch a record. The
-// index is sized from the search's state limit: it starts small, doubles
-// while the search is young, and then takes its full size at once, long
-// before the end (only a search storing far more states than it expands
-// ever needs more).
+// Every resting state seen: its key (in whole words), its best cost so far,
+// how it was reached and its bound, one record per state, one after another
+// in room reserved from the search's state limit and committed only as it
+// fills (a state's number is its place; records never move). An
+// open-addressed index of 4-byte slots finds a key: each slot holds the
+// state's number and, in the bits the number leaves free, a tag of the key's
+// hash, so most probes never touch a record. The index is sized from the
+// search's state limit: it starts small, grows four times over while the
+// search is young, and then takes its full size at once, long before the
+// end (only a search storing far more states than it expands ever needs
+// more). A rebuild lets the old index go before the new one comes.
 class StateStore {
  public:
-  // Room in the full index for this many states.
-  StateStore(int keySize, std::uint64_t states)
-      : keySize_(keySize),
-        recordSize_(keySize + kFieldsSize),
-        fullSlots_(SlotsFor(std::max<std::uint64_t>(states, kFirstSlots))) {
+  // Room in the full index for this many states; keys of this many words.
+  StateStore(int keyWords, std::uint64_t states)
+      : keyWords_(keyWords),
+        keySize_(8 * keyWords),
+        recordSize_(keySize_ + kFieldsSize),
+        fullSlots_(SlotsFor(std::max<std::uint64_t>(states, kFirstSlots))),
+        records_(static_cast<std::size_t>(states) * static_cast<std::size_t>(recordSize_)) {
     Rebuild(std::min(fullSlots_, kFirstSlots));
   }
 
   std::uint32_t size() const { return size_; }
-  // Bytes held: the records' chunks and the index.
+  // Bytes held: the records written (the rest of their room is only
+  // reserved, never touched) and the index.
   std::size_t bytes() const {
-    return chunks_.size() * (static_cast<std::size_t>(recordSize_) << kChunkBits) + index_.bytes();
+    constexpr std::size_t kPage = std::size_t{2} << 20;
+    const std::size_t records = static_cast<std::size_t>(size_) * static_cast<std::size_t>(recordSize_);
+    return (records + kPage - 1) / kPage * kPage + index_.bytes();
   }
 
   const std::uint8_t* key(std::uint32_t s) const { return Record(s); }
@@ -113,24 +143,50 @@ class StateStore {
   int command(std::uint32_t s) const { return Record(s)[keySize_ + 10] & 3; }
   bool closed(std::uint32_t s) const { return (Record(s)[keySize_ + 10] & kClosed) != 0; }
   void Close(std::uint32_t s) { Record(s)[keySize_ + 10] |= kClosed; }
-  void Reach(std::uint32_t s, std::uint32_t cost, int waits, std::uint32_t parent, int command) {
+  // The bound of moves still needed from a reached state (it depends on the
+  // key alone), or kBoundUnknown when it is too large to keep.
+  static constexpr std::uint32_t kBoundUnknown = 0xFFFF;
+  std::uint32_t bound(std::uint32_t s) const {
+    return static_cast<std::uint32_t>(Record(s)[keySize_ + 11] | (Record(s)[keySize_ + 12] << 8));
+  }
+  void Reach(std::uint32_t s, std::uint32_t cost, int waits, std::uint32_t parent, int command,
+             std::uint32_t bound) {
     std::uint8_t* fields = Record(s) + keySize_;
     std::memcpy(fields, &cost, 4);
     std::memcpy(fields + 4, &parent, 4);
     fields[8] = static_cast<std::uint8_t>(waits & 0xFF);
     fields[9] = static_cast<std::uint8_t>(waits >> 8);
     fields[10] = static_cast<std::uint8_t>((fields[10] & kClosed) | command);
+    bound = std::min(bound, kBoundUnknown);
+    fields[11] = static_cast<std::uint8_t>(bound & 0xFF);
+    fields[12] = static_cast<std::uint8_t>(bound >> 8);
   }
 
-  std::uint64_t Hash(const std::uint8_t* key) const { return HashBytes(key, keySize_); }
+  std::uint64_t Hash(const std::uint8_t* key) const { return HashWords(key, keyWords_); }
+  void PrefetchState(std::uint32_t s) const { __builtin_prefetch(Record(s)); }
   // Asks the memory for the slot a key will probe first.
   void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&Slots()[Home(hash)]); }
+
+  // Asks the memory for the record of the first state whose tag matches the
+  // key's (most often the key's own), once its slots have arrived.
+  void PrefetchRecord(std::uint64_t hash) const {
+    const std::uint32_t* slots = Slots();
+    const std::uint32_t tag = static_cast<std::uint32_t>(hash) & tagMask_;
+    for (std::uint64_t i = Home(hash);; i = i + 1 == slots_ ? 0 : i + 1) {
+      const std::uint32_t slot = slots[i];
+      if (slot == 0) return;
+      if ((slot & tagMask_) == tag) {
+        __builtin_prefetch(Record((slot >> tagBits_) - 1));
+        return;
+      }
+    }
+  }
 
   // The state with this key, added when new (then *added is true).
   std::uint32_t Intern(const std::uint8_t* key, bool* added) { return Intern(key, Hash(key), added); }
   std::uint32_t Intern(const std::uint8_t* key, std::uint64_t hash, bool* added) {
     if (size_ + 1 > limit_) {
-      Rebuild(slots_ * 8 <= fullSlots_ ? slots_ * 2 : std::max(fullSlots_, slots_ * 2));
+      Rebuild(slots_ * 16 <= fullSlots_ ? slots_ * 4 : std::max(fullSlots_, slots_ * 2));
     }
     std::uint32_t* slots = Slots();
     const std::uint32_t tag = static_cast<std::uint32_t>(hash) & tagMask_;
@@ -140,30 +196,28 @@ class StateStore {
       if (slot == 0) break;
       if ((slot & tagMask_) != tag) continue;
       const std::uint32_t s = (slot >> tagBits_) - 1;
-      if (KeysEqual(Record(s), key, keySize_)) {
+      if (KeysEqual(Record(s), key, keyWords_)) {
         *added = false;
         return s;
       }
     }
     const std::uint32_t s = size_++;
-    if ((s >> kChunkBits) >= chunks_.size()) {
-      chunks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(recordSize_)
-                                                                       << kChunkBits));
-    }
+    const std::size_t end = static_cast<std::size_t>(size_) * static_cast<std::size_t>(recordSize_);
+    if (end > records_.bytes()) records_.Grow(2 * end);
     slots[i] = ((s + 1) << tagBits_) | tag;
     std::uint8_t* record = Record(s);
-    std::memcpy(record, key, keySize_);
+    CopyKey(record, key, keyWords_);
     record[keySize_ + 10] = 0;
-    Reach(s, kNone, 0, kNone, 0);
+    Reach(s, kNone, 0, kNone, 0, 0);
     *added = true;
     return s;
   }
 
  private:
-  // After the key: cost (4 bytes), parent (4), waits (2), command and closed (1).
-  static constexpr int kFieldsSize = 11;
+  // After the key: cost (4 bytes), parent (4), waits (2), command and closed
+  // (1), bound (2).
+  static constexpr int kFieldsSize = 13;
   static constexpr std::uint8_t kClosed = 4;
-  static constexpr int kChunkBits = 16;
   static constexpr std::uint64_t kFirstSlots = 1 << 12;
   // Slots filled at most to this share, so probes stay short.
   static constexpr double kMaxLoad = 0.8;
@@ -184,11 +238,20 @@ class StateStore {
     index_ = ZeroedMemory(0);  // the old index goes before the new one comes
     index_ = ZeroedMemory(slots * sizeof(std::uint32_t));
     std::uint32_t* table = Slots();
-    for (std::uint32_t s = 0; s < size_; ++s) {
-      const std::uint64_t hash = Hash(Record(s));
-      std::uint64_t i = Home(hash);
-      while (table[i] != 0) i = i + 1 == slots_ ? 0 : i + 1;
-      table[i] = ((s + 1) << tagBits_) | (static_cast<std::uint32_t>(hash) & tagMask_);
+    // In batches: the slots of a batch are on their way from memory together.
+    constexpr std::uint32_t kBatch = 32;
+    std::uint64_t hashes[kBatch];
+    for (std::uint32_t first = 0; first < size_; first += kBatch) {
+      const std::uint32_t n = std::min(kBatch, size_ - first);
+      for (std::uint32_t k = 0; k < n; ++k) {
+        hashes[k] = Hash(Record(first + k));
+        __builtin_prefetch(&table[Home(hashes[k])], 1);
+      }
+      for (std::uint32_t k = 0; k < n; ++k) {
+        std::uint64_t i = Home(hashes[k]);
+        while (table[i] != 0) i = i + 1 == slots_ ? 0 : i + 1;
+        table[i] = ((first + k + 1) << tagBits_) | (static_cast<std::uint32_t>(hashes[k]) & tagMask_);
+      }
     }
   }
 
@@ -197,8 +260,7 @@ class StateStore {
     return static_cast<std::uint64_t>((static_cast<unsigned __int128>(hash) * slots_) >> 64);
   }
   std::uint8_t* Record(std::uint32_t s) const {
-    return chunks_[s >> kChunkBits].get() +
-           static_cast<std::size_t>(s & ((1u << kChunkBits) - 1)) * recordSize_;
+    return records_.data() + static_cast<std::size_t>(s) * static_cast<std::size_t>(recordSize_);
   }
   std::uint32_t Field32(std::uint32_t s, int at) const {
     std::uint32_t v;
@@ -206,6 +268,7 @@ class StateStore {
     return v;
   }
 
+  int keyWords_;
   int keySize_;
   int recordSize_;
   std::uint64_t fullSlots_;
@@ -214,7 +277,7 @@ class StateStore {
   int tagBits_ = 0;
   std::uint32_t tagMask_ = 0;
   std::uint32_t size_ = 0;
-  std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;
+  ZeroedMemory records_;  // one after another by state number, never moved but by the system
   ZeroedMemory index_;
 };
 
@@ -378,20 +441,21 @@ class Search {
         options_(options),
         sim_(level),
         keySize_(sim_.keySize()),
-        store_(keySize_, StatesFor(options.maxStates)),
+        keyWords_(KeyWords(keySize_)),
+        store_(keyWords_, StatesFor(options.maxStates)),
         bound_(level, sim_, options.allCrystals),
-        here_(keySize_),
-        children_(4 * keySize_) {}
+        here_(8 * keyWords_, 0),
+        children_(4 * 8 * keyWords_, 0) {}
 
   // Runs to the end or the state limit and fills the result's search fields.
   void Run(SolveResult& result) {
-    std::vector<std::uint8_t> root(keySize_);
+    std::vector<std::uint8_t> root(8 * keyWords_, 0);
     if (options_.start != nullptr) sim_.Load(*options_.start);
     sim_.SaveKey(root.data());
     bool added = false;
     const std::uint32_t rootId = store_.Intern(root.data(), &added);
-    store_.Reach(rootId, 0, 0, kNone, 0);
     const std::uint32_t rootBound = bound_(root.data());
+    store_.Reach(rootId, 0, 0, kNone, 0, rootBound);
     if (rootBound != MovesBound::kFar) Push(rootBound, 0, rootId);
 
     for (std::size_t f = 0; f < buckets_.size() && !gaveUp_; ++f) {
@@ -439,15 +503,21 @@ class Search {
   void WorkBucket(std::size_t f, std::size_t w) {
     // Expanding pushes states, which may move the buckets: no reference is kept.
     while (!buckets_[f][w].empty()) {
-      const std::uint32_t s = buckets_[f][w].back();
-      buckets_[f][w].pop_back();
+      auto& bucket = buckets_[f][w];
+      const std::uint32_t s = bucket.back();
+      bucket.pop_back();
+      // The state under it is the next one taken unless this one's children
+      // come first: its record is asked for now.
+      if (!bucket.empty()) store_.PrefetchState(bucket.back());
       --live_;
       if (store_.closed(s)) continue;
       const std::uint32_t cost = store_.cost(s);
       const int waits = store_.waits(s);
-      std::memcpy(here_.data(), store_.key(s), keySize_);
+      CopyKey(here_.data(), store_.key(s), keyWords_);
+      std::uint32_t bound = store_.bound(s);
+      if (bound == StateStore::kBoundUnknown) bound = bound_(here_.data());
       // Reached again more cheaply since.
-      if (cost + bound_(here_.data()) != f || static_cast<std::size_t>(waits) != w) continue;
+      if (cost + bound != f || static_cast<std::size_t>(waits) != w) continue;
       if (expanded_ >= options_.maxStates ||
           (options_.cancel != nullptr && options_.cancel->load(std::memory_order_relaxed))) {
         gaveUp_ = true;
@@ -456,13 +526,18 @@ class Search {
       store_.Close(s);
       ++expanded_;
       ReportProgress(f);
-      Expand(s, cost, waits, f);
+      const std::uint32_t parent = store_.parent(s);
+      if (parent != kNone) store_.PrefetchState(parent);
+      Expand(s, cost, waits, f, parent);
     }
   }
 
   // Steps every command from state s, then looks the new states up together,
   // their slots already on their way from memory.
-  void Expand(std::uint32_t s, std::uint32_t cost, int waits, std::size_t f) {
+  void Expand(std::uint32_t s, std::uint32_t cost, int waits, std::size_t f, std::uint32_t parent) {
+    // A child back at this state or at the one it was reached from (both
+    // expanded already) needs no look-up.
+    const std::uint8_t* parentKey = parent != kNone ? store_.key(parent) : nullptr;
     std::uint64_t hashes[4];
     bool fresh[4] = {false, false, false, false};
     int totals[4] = {0, 0, 0, 0};
@@ -477,17 +552,21 @@ class Search {
         Finish(s, d, static_cast<std::uint32_t>(totals[d]), totalWaits[d]);
         continue;
       }
-      std::uint8_t* key = children_.data() + d * keySize_;
+      std::uint8_t* key = children_.data() + d * 8 * keyWords_;
       sim_.SaveKey(key);
-      if (!r.moved && KeysEqual(key, here_.data(), keySize_)) continue;
+      if (KeysEqual(key, here_.data(), keyWords_)) continue;
+      if (parentKey != nullptr && KeysEqual(key, parentKey, keyWords_)) continue;
       if (totalWaits[d] > 0xFFFF) continue;
       hashes[d] = store_.Hash(key);
       store_.Prefetch(hashes[d]);
       fresh[d] = true;
     }
     for (int d = 0; d < 4; ++d) {
+      if (fresh[d]) store_.PrefetchRecord(hashes[d]);
+    }
+    for (int d = 0; d < 4; ++d) {
       if (!fresh[d]) continue;
-      const std::uint8_t* key = children_.data() + d * keySize_;
+      const std::uint8_t* key = children_.data() + d * 8 * keyWords_;
       const std::uint32_t total = static_cast<std::uint32_t>(totals[d]);
       bool added = false;
       const std::uint32_t t = store_.Intern(key, hashes[d], &added);
@@ -495,11 +574,14 @@ class Search {
                      (total == store_.cost(t) && totalWaits[d] >= store_.waits(t)))) {
         continue;
       }
-      const std::uint32_t h = bound_(key);
+      // A state reached before keeps its bound; one never reached (cost
+      // unset) had none worth keeping.
+      std::uint32_t h = !added && store_.cost(t) != kNone ? store_.bound(t) : StateStore::kBoundUnknown;
+      if (h == StateStore::kBoundUnknown) h = bound_(key);
       if (h == MovesBound::kFar) continue;
       assert(total + h >= f);
       (void)f;
-      store_.Reach(t, total, totalWaits[d], s, d);
+      store_.Reach(t, total, totalWaits[d], s, d, h);
       Push(total + h, totalWaits[d], t);
     }
   }
@@ -536,6 +618,7 @@ class Search {
   const SolveOptions& options_;
   Sim sim_;
   int keySize_;
+  int keyWords_;
   StateStore store_;
   MovesBound bound_;
   std::vector<std::uint8_t> here_, children_;

@@ -1,7 +1,9 @@
 #include "solver/solver_model.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
+#include <cstring>
 
 #include "levels/level_grid.h"
 #include "world/game_object.h"
@@ -22,6 +24,98 @@ static_assert(kStepFrames * fMoveSpeed == static_cast<float>(iTileSize));
 // Enough room for every object that can stand in one cell.
 constexpr int kMaxHits = 96;
 constexpr std::uint16_t kNoCell = 0xFFFF;
+
+int Words(int bits) { return (bits + 63) / 64; }
+
+std::uint64_t Load64(const std::uint8_t* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+// Small copies and compares of keys, without a library call: whole words,
+// the last one overlapping the one before.
+inline void CopyBytes(std::uint8_t* to, const std::uint8_t* from, int n) {
+  if (n >= 8) {
+    for (int i = 0; i < n - 8; i += 8) {
+      const std::uint64_t w = Load64(from + i);
+      std::memcpy(to + i, &w, 8);
+    }
+    const std::uint64_t last = Load64(from + n - 8);
+    std::memcpy(to + n - 8, &last, 8);
+    return;
+  }
+  int i = 0;
+  if (n - i >= 4) {
+    std::memcpy(to + i, from + i, 4);
+    i += 4;
+  }
+  if (n - i >= 2) {
+    std::memcpy(to + i, from + i, 2);
+    i += 2;
+  }
+  if (n - i >= 1) to[i] = from[i];
+}
+
+inline bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, int n) {
+  if (n >= 8) {
+    for (int i = 0; i < n - 8; i += 8) {
+      if (Load64(a + i) != Load64(b + i)) return false;
+    }
+    return Load64(a + n - 8) == Load64(b + n - 8);
+  }
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// Bit masks as key bytes (bit j of byte b is bit 8 b + j) and back.
+inline void PutBits(std::uint8_t* to, const std::uint64_t* words, std::size_t bytes) {
+  if (bytes == 1) {
+    to[0] = static_cast<std::uint8_t>(words[0]);
+    return;
+  }
+  for (std::size_t b = 0; b < bytes; ++b) to[b] = static_cast<std::uint8_t>(words[b >> 3] >> (8 * (b & 7)));
+}
+inline void GetBits(std::uint64_t* words, std::size_t wordCount, const std::uint8_t* from,
+                    std::size_t bytes) {
+  if (bytes == 1) {
+    words[0] = from[0];
+    return;
+  }
+  for (std::size_t w = 0; w < wordCount; ++w) words[w] = 0;
+  for (std::size_t b = 0; b < bytes; ++b)
+    words[b >> 3] |= static_cast<std::uint64_t>(from[b]) << (8 * (b & 7));
+}
+
+// Word arrays of a handful of words (most levels: one).
+void CopyWords(std::vector<std::uint64_t>& to, const std::vector<std::uint64_t>& from) {
+  if (to.size() == 1) {
+    to[0] = from[0];
+  } else {
+    std::copy(from.begin(), from.end(), to.begin());
+  }
+}
+
+void Put16(std::uint8_t* to, std::uint16_t v) {
+  to[0] = static_cast<std::uint8_t>(v & 0xFF);
+  to[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+// Bits set in a word, without a library call where the target lacks the instruction.
+int Bits(std::uint64_t v) {
+  v = v - ((v >> 1) & 0x5555555555555555ull);
+  v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((v * 0x0101010101010101ull) >> 56);
+}
 
 int CheckIntervalFor(int tiles) {
   // The tiles add 0.3 per tile in single precision and check when their
@@ -125,9 +219,15 @@ RestState Level::InitialState() const {
 Sim::Sim(const Level& level)
     : level_(level),
       itemVisible_(level.objects().size(), 1),
-      tileActive_(level.tileCount(), 0),
+      itemBit_(level.objects().size(), -1),
+      itemBits_(Words(static_cast<int>(level.items().size())), 0),
+      tileActive_(Words(level.tileCount()), 0),
+      tileUnderBlock_(Words(level.tileCount()), 0),
+      tileFixed_(Words(level.tileCount()), 0),
       moverCount_(kAreaWidth * kAreaHeight, 0),
-      moverAt_(kAreaWidth * kAreaHeight, -1) {
+      moverXor_(kAreaWidth * kAreaHeight, 0) {
+  for (std::size_t j = 0; j < level.items().size(); ++j)
+    itemBit_[level.items()[j]] = static_cast<std::int16_t>(j);
   for (const int index : level.movers()) {
     const auto& object = level.objects()[index];
     Mover m;
@@ -145,9 +245,17 @@ Sim::Sim(const Level& level)
   m_.push_back(p);
   player_ = static_cast<int>(m_.size()) - 1;
   for (auto& m : m_) m.queue.reserve(64);
-
+  touched_.reserve(m_.size());
+  tiles_ = level.tileCount();
+  checkInterval_ = level.checkInterval();
+  doorOnTile_ = level.doorOnTile_;
   keySize_ = 2 + 2 * player_ + (static_cast<int>(level.items_.size()) + 7) / 8;
   if (level.tilesMatter()) keySize_ += (level.tileCount() + 7) / 8 + 1;
+  snapshotKey_.resize(keySize_);
+  snapshotMovers_.resize(m_.size());
+  snapshotItemBits_ = itemBits_;
+  snapshotTileActive_ = tileActive_;
+  snapshotTileFixed_ = tileFixed_;
   Load(level.InitialState());
 }
 
@@ -158,9 +266,34 @@ void Sim::ClearIndex() {
     const Mover& m = m_[i];
     if (Level::InArea(m.x, m.y)) moverCount_[Level::AreaIndex(m.x, m.y)] = 0;
   }
+  std::fill(tileUnderBlock_.begin(), tileUnderBlock_.end(), 0);
+}
+
+void Sim::SetItem(int listIndex, bool visible) {
+  itemVisible_[listIndex] = visible ? 1 : 0;
+  const int j = itemBit_[listIndex];
+  const std::uint64_t bit = std::uint64_t{1} << (j & 63);
+  if (visible) {
+    itemBits_[j >> 6] |= bit;
+  } else {
+    itemBits_[j >> 6] &= ~bit;
+  }
+}
+
+void Sim::ResetFixedCover() {
+  std::fill(tileFixed_.begin(), tileFixed_.end(), 0);
+  for (int t = 0; t < level_.tileCount(); ++t) {
+    const int c = Level::AreaIndex(level_.tileX_[t], level_.tileY_[t]);
+    const int s = level_.staticAt_[c];
+    const bool key = s >= 0 && level_.objects()[s].kind == Kind::Key && itemVisible_[s];
+    if (level_.ground_[c] == Level::kWall || key) tileFixed_[t >> 6] |= std::uint64_t{1} << (t & 63);
+  }
 }
 
 void Sim::Load(const RestState& state) {
+  snapshotValid_ = false;
+  coverChanged_ = true;
+  ForgetTouched();
   ClearIndex();
   const auto& objects = level_.objects();
   for (int i = 0; i < player_; ++i) {
@@ -185,15 +318,20 @@ void Sim::Load(const RestState& state) {
   for (std::size_t i = 0; i < objects.size(); ++i) {
     const bool visible = state.objects[i].visible;
     if (objects[i].kind == Kind::Door) doorsClosed = visible;
-    if (objects[i].kind == Kind::Crystal || objects[i].kind == Kind::Key) itemVisible_[i] = visible ? 1 : 0;
+    if (objects[i].kind == Kind::Crystal || objects[i].kind == Kind::Key)
+      SetItem(static_cast<int>(i), visible);
   }
+  ResetFixedCover();
   keys_ = state.keysCollected;
   crystals_ = state.crystalsCollected;
   doorsOpen_ = !doorsClosed;
   tileCount_ = 0;
+  std::fill(tileActive_.begin(), tileActive_.end(), 0);
   for (int t = 0; t < level_.tileCount(); ++t) {
-    tileActive_[t] = (t < static_cast<int>(state.tileActive.size()) && state.tileActive[t]) ? 1 : 0;
-    tileCount_ += tileActive_[t];
+    if (t < static_cast<int>(state.tileActive.size()) && state.tileActive[t]) {
+      tileActive_[t >> 6] |= std::uint64_t{1} << (t & 63);
+      ++tileCount_;
+    }
   }
   tick_ = state.checkTick;
   moves_ = state.moves;
@@ -215,7 +353,8 @@ RestState Sim::Save() const {
   }
   const Mover& p = m_[player_];
   s.player = {p.x, p.y, p.dir, true};
-  s.tileActive = tileActive_;
+  s.tileActive.resize(level_.tileCount());
+  for (int t = 0; t < level_.tileCount(); ++t) s.tileActive[t] = TileBit(tileActive_, t) ? 1 : 0;
   s.checkTick = tick_;
   s.moves = moves_;
   s.keysCollected = keys_;
@@ -228,34 +367,104 @@ void Sim::SaveKey(std::uint8_t* key) const {
     *key++ = static_cast<std::uint8_t>(v & 0xFF);
     *key++ = static_cast<std::uint8_t>(v >> 8);
   };
-  const Mover& p = m_[player_];
-  put16(static_cast<std::uint16_t>(Level::AreaIndex(p.x, p.y)));
-  for (int i = 0; i < player_; ++i) {
+  auto cell = [this](int i) {
     const Mover& m = m_[i];
-    put16(m.visible ? static_cast<std::uint16_t>(Level::AreaIndex(m.x, m.y)) : kNoCell);
+    return m.visible ? static_cast<std::uint16_t>(Level::AreaIndex(m.x, m.y)) : kNoCell;
+  };
+  if (snapshotValid_) {
+    // Untouched movers stand where the loaded key has them.
+    CopyBytes(key, snapshotKey_.data(), keySize_);
+    for (const int i : touched_) Put16(key + (i == player_ ? kKeyPlayerOffset : 2 + 2 * i), cell(i));
+    key += 2 + 2 * player_;
+  } else {
+    put16(cell(player_));
+    for (int i = 0; i < player_; ++i) put16(cell(i));
   }
-  const auto& items = level_.items_;
-  for (std::size_t b = 0; b < items.size(); b += 8) {
-    std::uint8_t bits = 0;
-    for (std::size_t j = b; j < std::min(items.size(), b + 8); ++j) {
-      if (itemVisible_[items[j]]) bits |= static_cast<std::uint8_t>(1u << (j - b));
-    }
-    *key++ = bits;
-  }
+  const std::size_t itemBytes = (level_.items_.size() + 7) / 8;
+  PutBits(key, itemBits_.data(), itemBytes);
+  key += itemBytes;
   if (level_.tilesMatter()) {
-    const int tiles = level_.tileCount();
-    for (int b = 0; b < tiles; b += 8) {
-      std::uint8_t bits = 0;
-      for (int j = b; j < std::min(tiles, b + 8); ++j) {
-        if (tileActive_[j]) bits |= static_cast<std::uint8_t>(1u << (j - b));
-      }
-      *key++ = bits;
-    }
+    const std::size_t tileBytes = (static_cast<std::size_t>(tiles_) + 7) / 8;
+    PutBits(key, tileActive_.data(), tileBytes);
+    key += tileBytes;
     *key++ = static_cast<std::uint8_t>(tick_);
   }
 }
 
+void Sim::ForgetTouched() {
+  for (const int i : touched_) m_[i].touched = 0;
+  touched_.clear();
+  touchedBits_ = 0;
+  Touch(player_);
+  itemsChanged_ = false;
+}
+
+void Sim::TakeSnapshot(const std::uint8_t* key) {
+  CopyBytes(snapshotKey_.data(), key, keySize_);
+  for (std::size_t i = 0; i < m_.size(); ++i) snapshotMovers_[i] = {m_[i].x, m_[i].y, m_[i].visible};
+  if (!itemBits_.empty()) CopyWords(snapshotItemBits_, itemBits_);
+  if (tiles_ > 0) {
+    CopyWords(snapshotTileActive_, tileActive_);
+    CopyWords(snapshotTileFixed_, tileFixed_);
+  }
+  snapshotKeys_ = keys_;
+  snapshotCrystals_ = crystals_;
+  snapshotTileCount_ = tileCount_;
+  snapshotTick_ = tick_;
+  snapshotDoorsOpen_ = doorsOpen_;
+  snapshotCoverChanged_ = coverChanged_;
+  snapshotValid_ = true;
+}
+
+void Sim::RestoreSnapshot() {
+  // Only touched movers moved, changed facing or burst.
+  for (const int i : touched_) {
+    Mover& m = m_[i];
+    const bool block = i != player_;
+    if (block && m.visible && m.progress == 0 && Level::InArea(m.x, m.y)) Lift(i);
+    const Resting& r = snapshotMovers_[i];
+    m.x = r.x;
+    m.y = r.y;
+    m.visible = r.visible;
+    m.dir = m.state = m.progress = m.onRoll = m.gone = 0;
+    m.queue.clear();
+    m.touched = 0;
+    if (block && m.visible) Place(i);
+  }
+  touched_.clear();
+  touchedBits_ = 0;
+  Touch(player_);
+  if (itemsChanged_) {
+    for (const int index : level_.items_) {
+      const int j = itemBit_[index];
+      itemVisible_[index] = static_cast<std::uint8_t>((snapshotItemBits_[j >> 6] >> (j & 63)) & 1u);
+    }
+    CopyWords(itemBits_, snapshotItemBits_);
+    if (tiles_ > 0) CopyWords(tileFixed_, snapshotTileFixed_);
+    keys_ = snapshotKeys_;
+    crystals_ = snapshotCrystals_;
+    itemsChanged_ = false;
+  }
+  if (tiles_ > 0) CopyWords(tileActive_, snapshotTileActive_);
+  coverChanged_ = snapshotCoverChanged_;
+  tileCount_ = snapshotTileCount_;
+  tick_ = snapshotTick_;
+  doorsOpen_ = snapshotDoorsOpen_;
+  moves_ = 0;
+  gone_ = 0;
+  outOfArea_ = false;
+}
+
 void Sim::LoadKey(const std::uint8_t* key) {
+  if (snapshotValid_) {
+    // Back to the last key loaded, then change what differs (the next state
+    // the search loads is most often one command away from the last).
+    RestoreSnapshot();
+    if (!SameBytes(key, snapshotKey_.data(), keySize_)) PatchSnapshot(key);
+    return;
+  }
+  const std::uint8_t* const whole = key;
+  ForgetTouched();
   auto get16 = [&key]() {
     const std::uint16_t v = static_cast<std::uint16_t>(key[0] | (key[1] << 8));
     key += 2;
@@ -294,23 +503,21 @@ void Sim::LoadKey(const std::uint8_t* key) {
     const std::uint8_t bits = *key++;
     for (std::size_t j = b; j < std::min(items.size(), b + 8); ++j) {
       const bool visible = (bits >> (j - b)) & 1u;
-      itemVisible_[items[j]] = visible ? 1 : 0;
+      SetItem(items[j], visible);
       if (!visible) ++(objects[items[j]].kind == Kind::Key ? keys_ : crystals_);
     }
   }
+  ResetFixedCover();
   const int tiles = level_.tileCount();
   tileCount_ = 0;
   tick_ = 0;
-  if (!level_.tilesMatter()) {
-    for (int t = 0; t < tiles; ++t) tileActive_[t] = 0;
-  } else {
-    for (int b = 0; b < tiles; b += 8) {
-      const std::uint8_t bits = *key++;
-      for (int j = b; j < std::min(tiles, b + 8); ++j) {
-        tileActive_[j] = (bits >> (j - b)) & 1u;
-        tileCount_ += tileActive_[j];
-      }
-    }
+  std::fill(tileActive_.begin(), tileActive_.end(), 0);
+  coverChanged_ = true;
+  if (level_.tilesMatter()) {
+    const std::size_t tileBytes = (static_cast<std::size_t>(tiles) + 7) / 8;
+    GetBits(tileActive_.data(), tileActive_.size(), key, tileBytes);
+    key += tileBytes;
+    for (const std::uint64_t word : tileActive_) tileCount_ += Bits(word);
     tick_ = *key++;
   }
   // After any frame the doors follow the count; before the first they are closed.
@@ -318,6 +525,91 @@ void Sim::LoadKey(const std::uint8_t* key) {
   moves_ = 0;
   gone_ = 0;
   outOfArea_ = false;
+  coverChanged_ = !CoverSettled();
+  TakeSnapshot(whole);
+}
+
+bool Sim::CoverSettled() const {
+  for (std::size_t w = 0; w < tileActive_.size(); ++w) {
+    if (tileActive_[w] != (tileUnderBlock_[w] | tileFixed_[w])) return false;
+  }
+  return true;
+}
+
+void Sim::MoveLoaded(int q, const std::uint8_t* key) {
+  const int i = q == 0 ? player_ : q - 1;
+  const int c = key[2 * q] | (key[2 * q + 1] << 8);
+  Mover& m = m_[i];
+  if (m.visible && Level::InArea(m.x, m.y)) Lift(i);
+  if (c == kNoCell) {
+    m.visible = 0;
+    m.x = m.y = -1000;
+  } else {
+    m.visible = 1;
+    m.x = c / kAreaHeight - kMargin;
+    m.y = c % kAreaHeight - kMargin;
+    Place(i);
+  }
+  snapshotMovers_[i] = {m.x, m.y, m.visible};
+}
+
+void Sim::PatchSnapshot(const std::uint8_t* key) {
+  const std::uint8_t* was = snapshotKey_.data();
+  // The cells: the player's first, then the blocks', 2 bytes each; four at
+  // a time while whole words remain.
+  const int cells = player_ + 1;
+  int q = 0;
+  for (; q + 4 <= cells; q += 4) {
+    std::uint64_t differ = Load64(key + 2 * q) ^ Load64(was + 2 * q);
+    while (differ != 0) {
+      const int lane = __builtin_ctzll(differ) / 16;
+      differ &= ~(std::uint64_t{0xFFFF} << (16 * lane));
+      MoveLoaded(q + lane, key);
+    }
+  }
+  for (; q < cells; ++q) {
+    if (key[2 * q] != was[2 * q] || key[2 * q + 1] != was[2 * q + 1]) MoveLoaded(q, key);
+  }
+  const auto& items = level_.items_;
+  const auto& objects = level_.objects();
+  const int itemOffset = keyItemOffset();
+  bool itemsDiffer = false;
+  for (std::size_t b = 0; b < items.size(); b += 8) {
+    const int at = itemOffset + static_cast<int>(b / 8);
+    const std::uint8_t bits = key[at];
+    if (bits == was[at]) continue;
+    itemsDiffer = true;
+    for (std::size_t j = b; j < std::min(items.size(), b + 8); ++j) {
+      const bool visible = (bits >> (j - b)) & 1u;
+      if (visible == (itemVisible_[items[j]] != 0)) continue;
+      SetItem(items[j], visible);
+      int& count = objects[items[j]].kind == Kind::Key ? keys_ : crystals_;
+      count += visible ? -1 : 1;
+    }
+  }
+  if (itemsDiffer) {
+    ResetFixedCover();
+    if (!itemBits_.empty()) CopyWords(snapshotItemBits_, itemBits_);
+    if (tiles_ > 0) CopyWords(snapshotTileFixed_, tileFixed_);
+    snapshotKeys_ = keys_;
+    snapshotCrystals_ = crystals_;
+  }
+  if (level_.tilesMatter()) {
+    const std::size_t tileBytes = (static_cast<std::size_t>(tiles_) + 7) / 8;
+    const std::uint8_t* tiles = key + itemOffset + (items.size() + 7) / 8;
+    GetBits(tileActive_.data(), tileActive_.size(), tiles, tileBytes);
+    tileCount_ = 0;
+    for (const std::uint64_t word : tileActive_) tileCount_ += Bits(word);
+    tick_ = tiles[tileBytes];
+    doorsOpen_ = tileCount_ == tiles_;
+    CopyWords(snapshotTileActive_, tileActive_);
+    snapshotTileCount_ = tileCount_;
+    snapshotTick_ = tick_;
+    snapshotDoorsOpen_ = doorsOpen_;
+  }
+  coverChanged_ = !CoverSettled();
+  snapshotCoverChanged_ = coverChanged_;
+  CopyBytes(snapshotKey_.data(), key, keySize_);
 }
 
 // --- frames -----------------------------------------------------------------
@@ -329,9 +621,26 @@ StepResult Sim::Settle() { return Run(-1); }
 StepResult Sim::Run(int dir) {
   StepResult r;
   const int moves0 = moves_;
-  Frame(dir);
-  r.frames = 1;
-  r.moved = moves_ > moves0;
+  bool plain = false;
+  if (dir >= 0 && touched_.size() == 1 && gone_ == 0 && !outOfArea_ && !completed()) {
+    // Nothing but the player was touched since the level came to rest: while
+    // the cells ahead hold only floor, ice or a wall, the player's steps are
+    // played without the general frame loop.
+    const Mover& p = m_[player_];
+    if (p.state == 0 && p.queue.empty()) {
+      const int c = PlainCell(p.x + kDx[dir], p.y + kDy[dir]);
+      plain = c >= 0 && level_.ground_[c] != Level::kNone;
+      if (plain && PlainMove(dir, level_.ground_[c], r)) {
+        r.moves = moves_ - moves0;
+        return r;
+      }
+    }
+  }
+  if (!plain) {
+    Frame(dir);
+    r.frames = 1;
+    r.moved = moves_ > moves0;
+  }
   for (;;) {
     if (completed()) {
       r.outcome = Outcome::Completed;
@@ -362,15 +671,51 @@ StepResult Sim::Run(int dir) {
   return r;
 }
 
+bool Sim::PlainMove(int dir, int ground, StepResult& r) {
+  // The frames Run would step: in the first the tiles update, then the
+  // player takes the command; each step's frames but the last pass quietly,
+  // and in the last the player arrives and, on ice, takes the next step.
+  Mover& p = m_[player_];
+  UpdateTiles();
+  p.dir = static_cast<std::uint8_t>(dir);
+  r.frames = 1;
+  if (ground == Level::kWall) return true;
+  r.moved = true;
+  for (;;) {
+    ++moves_;  // a step begins
+    int next = Level::kFloor;
+    if (ground == Level::kIce) {
+      const int c = PlainCell(p.x + 2 * kDx[dir], p.y + 2 * kDy[dir]);
+      next = c >= 0 ? static_cast<int>(level_.ground_[c]) : static_cast<int>(Level::kNone);
+      if (next == Level::kNone) {
+        // Something else lies beyond: the general loop goes on from the
+        // start of this step, the slide's move queued.
+        p.state = 1;
+        p.queue.push_back(static_cast<std::uint8_t>(dir));
+        return false;
+      }
+    }
+    FastForwardTiles(kStepFrames - 1);
+    UpdateTiles();
+    p.x += kDx[dir];
+    p.y += kDy[dir];
+    r.frames += kStepFrames;
+    if (ground != Level::kIce || next == Level::kWall) return true;
+    ground = next;
+  }
+}
+
 bool Sim::AtRest() const {
-  for (const Mover& m : m_) {
+  for (const int i : touched_) {
+    const Mover& m = m_[i];
     if (m.state != 0 || !m.queue.empty()) return false;
   }
   return true;
 }
 
 bool Sim::OnlyGoneMoving() const {
-  for (const Mover& m : m_) {
+  for (const int i : touched_) {
+    const Mover& m = m_[i];
     if (!m.gone && (m.state != 0 || !m.queue.empty())) return false;
   }
   return true;
@@ -378,7 +723,8 @@ bool Sim::OnlyGoneMoving() const {
 
 int Sim::QuietFrames() const {
   int quiet = kStepFrames;
-  for (const Mover& m : m_) {
+  for (const int i : touched_) {
+    const Mover& m = m_[i];
     if (m.gone) continue;
     if (m.state != 0) {
       quiet = std::min(quiet, kStepFrames - 1 - m.progress);
@@ -390,7 +736,7 @@ int Sim::QuietFrames() const {
 }
 
 void Sim::FastForward(int frames) {
-  for (int i = 0; i <= player_; ++i) {
+  for (const int i : touched_) {
     Mover& m = m_[i];
     if (m.gone) continue;
     if (m.state != 0) {
@@ -399,9 +745,19 @@ void Sim::FastForward(int frames) {
     }
     if (m.kind == Kind::Boulder) m.onRoll = m.state;
   }
-  const int tiles = level_.tileCount();
+  FastForwardTiles(frames);
+}
+
+void Sim::FastForwardTiles(int frames) {
+  const int tiles = tiles_;
   if (tiles == 0) return;
-  const int k = level_.checkInterval();
+  const int k = checkInterval_;
+  if (!coverChanged_ && !doorOnTile_) {
+    // No check can change anything: only the phase moves on.
+    tick_ = (tick_ + frames) % k;
+    doorsOpen_ = tileCount_ == tiles;
+    return;
+  }
   int f = 0;
   while (f < frames) {
     const int before = k - 1 - tick_;  // frames before the next check
@@ -428,11 +784,26 @@ void Sim::FastForward(int frames) {
 void Sim::Frame(int dir) {
   // List order: ground (nothing to do), the layer-1 objects (only blocks act),
   // the target tiles, the player.
-  for (int i = 0; i < player_; ++i) {
+  // Only touched blocks can act; a block touched during the loop acts in this
+  // frame when it comes later in the list.
+  auto update = [this](int i) {
     if (m_[i].kind == Kind::Boulder) {
       UpdateBoulder(i);
     } else {
       UpdateBlock(i);
+    }
+  };
+  if (player_ <= 64) {
+    const std::uint64_t blocks = player_ == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << player_) - 1;
+    for (int i = -1;;) {
+      const std::uint64_t later = i >= 63 ? 0 : touchedBits_ & blocks & (~std::uint64_t{0} << (i + 1));
+      if (later == 0) break;
+      i = __builtin_ctzll(later);
+      update(i);
+    }
+  } else {
+    for (int i = 0; i < player_; ++i) {
+      if (m_[i].touched) update(i);
     }
   }
   UpdateTiles();
@@ -483,28 +854,39 @@ void Sim::UpdateBoulder(int i) {
   }
 }
 
-bool Sim::UpdateTiles() {
-  const int tiles = level_.tileCount();
-  if (tiles == 0) return false;
+bool Sim::CheckTiles() {
+  const int tiles = tiles_;
   bool changed = false;
-  if (++tick_ >= level_.checkInterval()) {
-    tick_ = 0;
-    // Each tile checks, then sets the doors, before the next tile checks (a
-    // door standing on a tile sees the doors as the tiles before it left them).
-    for (int t = 0; t < tiles; ++t) {
-      const std::uint8_t was = tileActive_[t];
-      if (was) {
-        tileActive_[t] = 0;
-        if (tileCount_ > 0) --tileCount_;
-      }
-      if (Covered(t)) {
-        tileActive_[t] = 1;
-        ++tileCount_;
-      }
-      changed = changed || was != tileActive_[t];
-      doorsOpen_ = tileCount_ == tiles;
+  if (!level_.doorOnTile_) {
+    // What covers a tile does not depend on the doors: every tile at once.
+    coverChanged_ = false;
+    int count = 0;
+    for (std::size_t w = 0; w < tileActive_.size(); ++w) {
+      const std::uint64_t now = tileUnderBlock_[w] | tileFixed_[w];
+      changed = changed || now != tileActive_[w];
+      tileActive_[w] = now;
+      count += Bits(now);
     }
-  } else {
+    tileCount_ = count;
+    doorsOpen_ = tileCount_ == tiles;
+    return changed;
+  }
+  // Each tile checks, then sets the doors, before the next tile checks (a
+  // door standing on a tile sees the doors as the tiles before it left them).
+  for (int t = 0; t < tiles; ++t) {
+    const std::uint64_t bit = std::uint64_t{1} << (t & 63);
+    std::uint64_t& word = tileActive_[t >> 6];
+    const bool was = (word & bit) != 0;
+    if (was) {
+      word &= ~bit;
+      if (tileCount_ > 0) --tileCount_;
+    }
+    const bool now = Covered(t);
+    if (now) {
+      word |= bit;
+      ++tileCount_;
+    }
+    changed = changed || was != now;
     doorsOpen_ = tileCount_ == tiles;
   }
   return changed;
@@ -568,7 +950,7 @@ int Sim::Collect(int x, int y, Hit* out) const {
   };
   const int count = moverCount_[c];
   if (count == 1) {
-    addMover(moverAt_[c]);
+    addMover(moverXor_[c] - 1);
   } else if (count > 1) {
     for (int i = 0; i < player_; ++i) {
       const Mover& m = m_[i];
@@ -582,10 +964,24 @@ int Sim::Collect(int x, int y, Hit* out) const {
   return n;
 }
 
+int Sim::PlainCell(int x, int y) const {
+  if (!Level::InArea(x, y)) return -1;
+  const int c = Level::AreaIndex(x, y);
+  if (moverCount_[c] != 0 || level_.staticAt_[c] >= 0) return -1;
+  const Mover& p = m_[player_];
+  if (p.progress == 0 && p.x == x && p.y == y) return -1;
+  return c;
+}
+
 bool Sim::Able(int i, int d) {
+  Touch(i);
   Mover& m = m_[i];
   m.dir = static_cast<std::uint8_t>(d);
   if (m.kind != Kind::Crate && m.state != 0) return false;
+  // Most often only ground (and perhaps a target tile) is there: every mover
+  // may enter but a wall.
+  const int plain = PlainCell(m.x + kDx[d], m.y + kDy[d]);
+  if (plain >= 0) return level_.ground_[plain] != Level::kWall;
   Hit hits[kMaxHits];
   const int n = Collect(m.x + kDx[d], m.y + kDy[d], hits);
   for (int k = 0; k < n; ++k) {
@@ -647,11 +1043,22 @@ bool Sim::Able(int i, int d) {
 }
 
 void Sim::Make(int i, int d) {
+  Touch(i);
   Mover& m = m_[i];
-  Hit hits[kMaxHits];
-  const int n = Collect(m.x + kDx[d], m.y + kDy[d], hits);
   const std::uint8_t dir = static_cast<std::uint8_t>(d);
   if (m.kind == Kind::Player) ++moves_;
+  const int plain = PlainCell(m.x + kDx[d], m.y + kDy[d]);
+  if (plain >= 0) {
+    // Only ground there: floor stops a slide, ice goes on with it.
+    if (m.kind != Kind::Boulder) {
+      if (level_.ground_[plain] == Level::kFloor) m.queue.clear();
+      if (level_.ground_[plain] == Level::kIce) m.queue.push_back(dir);
+    }
+    m.state = 1;
+    return;
+  }
+  Hit hits[kMaxHits];
+  const int n = Collect(m.x + kDx[d], m.y + kDy[d], hits);
   for (int k = 0; k < n; ++k) {
     const Hit h = hits[k];
     switch (m.kind) {
@@ -671,8 +1078,18 @@ void Sim::Make(int i, int d) {
           case kCrystal:
           case kKey:
             if (itemVisible_[h.index]) {
-              itemVisible_[h.index] = 0;
+              SetItem(h.index, false);
+              itemsChanged_ = true;
               ++(h.what == kKey ? keys_ : crystals_);
+              if (h.what == kKey) {
+                const auto& key = level_.objects()[h.index];
+                const int c = Level::AreaIndex(key.x, key.y);
+                const int t = level_.tileAt_[c];
+                if (t >= 0 && level_.ground_[c] != Level::kWall) {
+                  tileFixed_[t >> 6] &= ~(std::uint64_t{1} << (t & 63));
+                  coverChanged_ = true;
+                }
+              }
             }
             break;
           default:
@@ -689,6 +1106,7 @@ void Sim::Make(int i, int d) {
         if (h.what == kCrate) {
           Mover& crate = m_[h.index];
           if (crate.visible) {
+            Touch(h.index);
             Lift(h.index);
             crate.visible = 0;
           }
@@ -706,18 +1124,9 @@ void Sim::Make(int i, int d) {
 }
 
 bool Sim::Covered(int t) const {
-  const int x = level_.tileX_[t];
-  const int y = level_.tileY_[t];
-  const int c = Level::AreaIndex(x, y);
-  if (level_.ground_[c] == Level::kWall) return true;
-  if (moverCount_[c] > 0) return true;
-  const int s = level_.staticAt_[c];
-  if (s >= 0) {
-    const Kind kind = level_.objects()[s].kind;
-    if (kind == Kind::Door && !doorsOpen_) return true;
-    if (kind == Kind::Key && itemVisible_[s]) return true;
-  }
-  return false;
+  if (TileBit(tileUnderBlock_, t) || TileBit(tileFixed_, t)) return true;
+  const int s = level_.staticAt_[Level::AreaIndex(level_.tileX_[t], level_.tileY_[t])];
+  return s >= 0 && level_.objects()[s].kind == Kind::Door && !doorsOpen_;
 }
 
 void Sim::Place(int i) {
@@ -725,7 +1134,16 @@ void Sim::Place(int i) {
   const Mover& m = m_[i];
   if (!m.visible || !Level::InArea(m.x, m.y)) return;
   const int c = Level::AreaIndex(m.x, m.y);
-  if (moverCount_[c]++ == 0) moverAt_[c] = static_cast<std::int16_t>(i);
+  if (moverCount_[c]++ == 0) {
+    moverXor_[c] = static_cast<std::int16_t>(i + 1);
+    const int t = level_.tileAt_[c];
+    if (t >= 0) {
+      tileUnderBlock_[t >> 6] |= std::uint64_t{1} << (t & 63);
+      coverChanged_ = true;
+    }
+  } else {
+    moverXor_[c] = static_cast<std::int16_t>(moverXor_[c] ^ (i + 1));
+  }
 }
 
 void Sim::Lift(int i) {
@@ -734,13 +1152,12 @@ void Sim::Lift(int i) {
   if (!m.visible || !Level::InArea(m.x, m.y)) return;
   const int c = Level::AreaIndex(m.x, m.y);
   assert(moverCount_[c] > 0);
-  if (--moverCount_[c] == 1) {
-    for (int j = 0; j < player_; ++j) {
-      const Mover& o = m_[j];
-      if (j != i && o.visible && o.progress == 0 && o.x == m.x && o.y == m.y) {
-        moverAt_[c] = static_cast<std::int16_t>(j);
-        break;
-      }
+  moverXor_[c] = static_cast<std::int16_t>(moverXor_[c] ^ (i + 1));
+  if (--moverCount_[c] == 0) {
+    const int t = level_.tileAt_[c];
+    if (t >= 0) {
+      tileUnderBlock_[t >> 6] &= ~(std::uint64_t{1} << (t & 63));
+      coverChanged_ = true;
     }
   }
 }

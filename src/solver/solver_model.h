@@ -179,6 +179,7 @@ class Sim {
     std::uint8_t onRoll = 0;
     std::uint8_t visible = 1;
     std::uint8_t gone = 0;            // rolled out of the area
+    std::uint8_t touched = 0;         // changed since the last resting state was loaded
     std::vector<std::uint8_t> queue;  // pending moves; back is the front entry
   };
   struct Hit {
@@ -203,35 +204,114 @@ class Sim {
   void Frame(int dir);
   int QuietFrames() const;
   void FastForward(int frames);
+  void FastForwardTiles(int frames);
+  // A command from rest into a cell that holds only ground, walking or
+  // sliding while the cells ahead do too: true when the level came to rest,
+  // false when the general loop must go on from the step begun.
+  bool PlainMove(int dir, int ground, StepResult& r);
   void ClearIndex();
   void UpdateBlock(int i);
   void UpdateBoulder(int i);
-  bool UpdateTiles();  // true when a tile's coverage changed
+  // The tiles' part of a frame: true when a tile's coverage changed.
+  bool UpdateTiles() {
+    if (tiles_ == 0) return false;
+    if (++tick_ < checkInterval_) {
+      doorsOpen_ = tileCount_ == tiles_;
+      return false;
+    }
+    tick_ = 0;
+    // While no door stands on a tile, what covers a tile does not depend on
+    // the doors: a check changes nothing unless something that covers a
+    // tile came or went since the last.
+    if (!coverChanged_ && !doorOnTile_) {
+      doorsOpen_ = tileCount_ == tiles_;
+      return false;
+    }
+    return CheckTiles();
+  }
+  bool CheckTiles();
+  bool CoverSettled() const;  // every tile counted as what covers it says
+  void PatchSnapshot(const std::uint8_t* key);
+  // Puts the mover in cell slot q of a key (0 the player, then the blocks) where the key has it.
+  void MoveLoaded(int q, const std::uint8_t* key);
   void UpdatePlayer(int dir);
   bool Step(Mover& m, int i);
   bool AtRest() const;
   bool OnlyGoneMoving() const;
 
   int Collect(int x, int y, Hit* out) const;
+  // The area index of a cell that holds only ground (and perhaps a target
+  // tile), else -1.
+  int PlainCell(int x, int y) const;
   bool Able(int i, int d);
   void Make(int i, int d);
   bool Covered(int tile) const;
   void Place(int i);
   void Lift(int i);
 
+  // Bit t of a tile mask (64 tiles a word) stands for target tile t.
+  bool TileBit(const std::vector<std::uint64_t>& mask, int t) const {
+    return (mask[t >> 6] >> (t & 63)) & 1u;
+  }
+  void SetItem(int listIndex, bool visible);
+  void ResetFixedCover();
+  void Touch(int i) {
+    if (!m_[i].touched) {
+      m_[i].touched = 1;
+      touched_.push_back(i);
+      if (i < 64) touchedBits_ |= std::uint64_t{1} << i;
+    }
+  }
+  void ForgetTouched();
+  void TakeSnapshot(const std::uint8_t* key);
+  void RestoreSnapshot();
+
   const Level& level_;
   std::vector<Mover> m_;  // blocks in list order, then the player
   int player_ = 0;
   std::vector<std::uint8_t> itemVisible_;  // by layer-1 index (crystals and keys)
-  std::vector<std::uint8_t> tileActive_;
+  std::vector<std::int16_t> itemBit_;      // by layer-1 index: its place in Level::items(), -1 none
+  std::vector<std::uint64_t> itemBits_;    // the items still there, as the key holds them
+  // Target tiles as masks: those counted as covered at the last check, those a
+  // block stands on, and those a wall or a key covers (changing only when a key
+  // is taken).
+  std::vector<std::uint64_t> tileActive_, tileUnderBlock_, tileFixed_;
   int tileCount_ = 0;  // tiles counted as covered
+  int tiles_ = 0;      // the level's, kept here for the frame loop
+  int checkInterval_ = 1;
+  bool doorOnTile_ = false;
+  // Whether what covers the tiles may have changed since the last check
+  // (only followed while no door stands on a tile).
+  bool coverChanged_ = true;
   int tick_ = 0;
   bool doorsOpen_ = false;
   int moves_ = 0, keys_ = 0, crystals_ = 0;
   int gone_ = 0;
   bool outOfArea_ = false;
-  std::vector<std::uint8_t> moverCount_;  // visible blocks standing exactly in each area cell
-  std::vector<std::int16_t> moverAt_;     // the one block there when the count is 1
+  // Visible blocks standing exactly in each area cell, and the XOR of their
+  // indices + 1 (the one block there when the count is 1).
+  std::vector<std::uint8_t> moverCount_;
+  std::vector<std::int16_t> moverXor_;
+
+  // The resting state last loaded from a key: the next load puts back only
+  // what the commands since then changed, then changes only what its key has
+  // differently.
+  struct Resting {
+    int x, y;
+    std::uint8_t visible;
+  };
+  bool snapshotValid_ = false;
+  std::vector<std::uint8_t> snapshotKey_;
+  std::vector<Resting> snapshotMovers_;
+  std::vector<std::uint64_t> snapshotItemBits_, snapshotTileActive_, snapshotTileFixed_;
+  int snapshotKeys_ = 0, snapshotCrystals_ = 0, snapshotTileCount_ = 0, snapshotTick_ = 0;
+  bool snapshotDoorsOpen_ = false, snapshotCoverChanged_ = true;
+  bool itemsChanged_ = false;  // an item was taken since the last load
+  // Movers changed since the last load, the player always among them: the
+  // others are at rest and stay so until something touches them. As bits too
+  // (for the first 64 movers), to visit them in list order.
+  std::vector<int> touched_;
+  std::uint64_t touchedBits_ = 0;
   int keySize_ = 0;
 };
 
