@@ -84,9 +84,11 @@ int TAPP::Execute() {
   hWnd = static_cast<std::int64_t>(ActiveWindowHandle());
   EnableMinimize(hWnd);
 
+  strInitFailure.clear();
   if (OnInit() == 0) {
     DebugLog("Error occured on Init phase!");
-    Notify("Error occured during Init phase!");
+    Notify("Error occured during Init phase!" +
+           (strInitFailure.empty() ? std::string() : "\nCould not load: " + strInitFailure));
     return 0;
   }
 

@@ -74,8 +74,14 @@ int TGAME::OnInit() {
   SoundBank.iSoundsOn = ReadSettingInt("Settings.ini", "SOUNDS");
   ShowPointer(false);
 
+  // A file that does not load (missing, a folder, a FIFO, not a picture or
+  // sound, a picture too large) ends the start-up, named in the notice.
+  auto failed = [this](const std::string& file) {
+    strInitFailure = file;
+    return 0;
+  };
   const auto& images = ImageCatalogue();
-  if (SpriteBank.LoadSprite(images[0].id, images[0].file, kImageDefaultFlags) == 0) return 0;
+  if (SpriteBank.LoadSprite(images[0].id, images[0].file, kImageDefaultFlags) == 0) return failed(images[0].file);
 
   SetClearColor(255, 255, 255);
   Cls();
@@ -94,10 +100,11 @@ int TGAME::OnInit() {
   Delay(100);
 
   for (std::size_t i = 1; i < images.size(); ++i) {
-    if (SpriteBank.LoadSprite(images[i].id, images[i].file, kImageDefaultFlags) == 0) return 0;
+    if (SpriteBank.LoadSprite(images[i].id, images[i].file, kImageDefaultFlags) == 0)
+      return failed(images[i].file);
   }
   for (const auto& sound : SoundCatalogue()) {
-    if (SoundBank.LoadSoundFX(sound.id, sound.file, 0) == 0) return 0;
+    if (SoundBank.LoadSoundFX(sound.id, sound.file, 0) == 0) return failed(sound.file);
   }
 
   GameFont = LoadFont(kGameFontFile, 26, true);

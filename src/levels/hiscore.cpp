@@ -1,7 +1,9 @@
 #include "levels/hiscore.h"
 
 #include <filesystem>
+#include <map>
 #include <system_error>
+#include <utility>
 
 #include "app/settings.h"
 #include "platform/platform.h"
@@ -10,27 +12,55 @@ namespace {
 
 const char* const kHiscoreFolder = "Media/Hiscores/";
 
+// Bests that could not be written, by pack and level name.
+std::map<std::pair<std::string, std::string>, int>& UnsavedBests() {
+  static std::map<std::pair<std::string, std::string>, int> bests;
+  return bests;
+}
+
+const int* UnsavedBest(const std::string& pack, const std::string& levelFile) {
+  const auto& bests = UnsavedBests();
+  const auto it = bests.find({pack, levelFile});
+  return it == bests.end() ? nullptr : &it->second;
+}
+
 }  // namespace
 
 std::string HiscoreFile(const std::string& pack) { return kHiscoreFolder + pack + ".dat"; }
 
 int ReadHiscore(const std::string& pack, const std::string& levelFile) {
-  return ReadSettingInt(HiscoreFile(pack), levelFile);
+  if (const int* kept = UnsavedBest(pack, levelFile)) return *kept;
+  return ReadSettingInt(HiscoreFile(pack), levelFile, KeyMatch::Exact);
 }
 
 std::string ReadHiscoreText(const std::string& pack, const std::string& levelFile) {
-  return ReadSettingString(HiscoreFile(pack), levelFile);
+  if (const int* kept = UnsavedBest(pack, levelFile)) return std::to_string(*kept);
+  return ReadSettingString(HiscoreFile(pack), levelFile, KeyMatch::Exact);
 }
 
-int WriteHiscore(const std::string& pack, const std::string& levelFile, int moves) {
+int WriteHiscore(const std::string& pack, const std::string& levelFile, int moves, std::string* error) {
   // A fresh installation may lack the folder; without it the score would be lost.
+  std::error_code made;
+  std::filesystem::create_directories(kHiscoreFolder, made);
   std::error_code ec;
-  std::filesystem::create_directories(kHiscoreFolder, ec);
-  const bool folder = std::filesystem::is_directory(kHiscoreFolder, ec);
-  if (!folder) DebugLog(std::string("Failed to create the hiscore folder: ") + kHiscoreFolder);
-  WriteSetting(HiscoreFile(pack), levelFile, std::to_string(moves));
-  return folder ? 1 : 0;
+  std::string why;
+  bool stored = false;
+  if (!std::filesystem::is_directory(kHiscoreFolder, ec)) {
+    DebugLog(std::string("Failed to create the hiscore folder: ") + kHiscoreFolder);
+    why = std::string("cannot make the folder ") + kHiscoreFolder + (made ? " (" + made.message() + ")" : "");
+  } else {
+    stored = StoreSetting(HiscoreFile(pack), levelFile, std::to_string(moves), KeyMatch::Exact, &why);
+  }
+  if (stored) {
+    UnsavedBests().erase({pack, levelFile});
+    return 1;
+  }
+  UnsavedBests()[{pack, levelFile}] = moves;
+  if (error != nullptr) *error = why;
+  return 0;
 }
+
+void ResetUnsavedHiscores() { UnsavedBests().clear(); }
 
 std::string HiscoreDisplayText(const std::string& stored) {
   if (!stored.empty() && SettingTextToInt(stored) < 100000) return stored;

@@ -1,6 +1,5 @@
 #include "screens/level_selection.h"
 
-#include "app/settings.h"
 #include "levels/hiscore.h"
 #include "media/stick_fade.h"
 #include "platform/platform.h"
@@ -29,9 +28,10 @@ bool StartLevel(int k) {
   iCurrentLevel = k;
   TGAMEOBJECT::RemoveAll();
   const std::string path = "Media/Levels/" + strCurrentPack + "/" + strLevelFiles[k];
-  if (TMAPEDITORSTATE::LoadMapFromFile(path) == 0) return false;
+  // The start text comes from the same read as the grid.
+  std::string text;
+  if (TMAPEDITORSTATE::LoadMapFromFile(path, &text) == 0) return false;
   TMAPEDITORSTATE::PlayCurrentMap();
-  const std::string text = ReadSettingString(path, "StartText");
   if (!text.empty()) {
     iShowInfo = 1;
     TTESTSTATE::ShowInfo(text);
@@ -68,7 +68,7 @@ int TLEVELSELECTION::Create() {
 }
 
 int TLEVELSELECTION::LoadLevelPack() {
-  const int count = ScanFolderNames(CurrentDir() + "/Media/Levels/" + strCurrentPack + "/", strLevelFiles);
+  const int count = ScanFolderNames(CurrentDir() + "/Media/Levels/" + strCurrentPack + "/", strLevelFiles, true);
   if (count < 0) FailedToReadLevelDirectory();
   iLevelCount = count;
   iLevelPages = ListPageCount(count);

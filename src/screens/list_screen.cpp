@@ -32,7 +32,7 @@ void BackToMenu() {
 
 }  // namespace
 
-int ScanFolderNames(const std::string& folder, NameList& names) {
+int ScanFolderNames(const std::string& folder, NameList& names, bool namesAreKeys) {
   names.fill("");
   const auto entries = ReadDir(folder);
   if (!entries) return -1;
@@ -41,6 +41,11 @@ int ScanFolderNames(const std::string& folder, NameList& names) {
     if (name == "." || name == ".." || name == "INFO.txt") continue;
     if (UnsafeName(name)) {
       DebugLog("Skipped a folder entry whose name holds a line break or NUL in: " + folder);
+      continue;
+    }
+    // "a=" begins the line of a level "a=b" as well; such a name cannot be a key.
+    if (namesAreKeys && name.find('=') != std::string::npos) {
+      DebugLog("Skipped a level whose name holds a \"=\": " + folder + name);
       continue;
     }
     if (count == kListEntries) {

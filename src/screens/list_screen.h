@@ -15,9 +15,11 @@ inline constexpr int kListRowsPerPage = 8;
 using NameList = std::array<std::string, kListEntries>;
 
 // Fills names with the entries of folder (the rest ""), leaving out ".",
-// "..", "INFO.txt" and names holding a line break or NUL; prints every name
-// taken. Returns the count, or -1 when the folder cannot be listed.
-int ScanFolderNames(const std::string& folder, NameList& names);
+// "..", "INFO.txt" and names holding a line break or NUL, and when the names
+// are keys of a key=value file (level names in the hiscore file) names
+// holding a "="; prints every name taken. Returns the count, or -1 when the
+// folder cannot be listed.
+int ScanFolderNames(const std::string& folder, NameList& names, bool namesAreKeys = false);
 
 // Pages of eight entries for count entries; an empty list has one page.
 int ListPageCount(int count);

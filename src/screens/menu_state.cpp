@@ -56,9 +56,19 @@ void SwitchTo(const char* state) {
   TSTICKFADE::Start();
 }
 
+// Stores an option; the game keeps using the choice when it cannot, and says so.
+void StoreOption(const char* key, int on) {
+  std::string why;
+  if (!StoreSetting(kSettingsFile, key, on != 0 ? "1" : "0", KeyMatch::Prefix, &why)) {
+    Notify("Could not save your settings: " + why);
+    FlushKeys();
+    FlushMouse();
+  }
+}
+
 void SetSounds(int on) {
   SoundBank.iSoundsOn = on;
-  WriteSetting(kSettingsFile, "SOUNDS", on != 0 ? "1" : "0");
+  StoreOption("SOUNDS", on);
   strMenuPage = "OPTIONS";
 }
 
@@ -69,7 +79,7 @@ void SetDisplayMode(int fullScreen) {
   std::string stored = ReadSettingString(kSettingsFile, "FULLSCREEN");
   if (stored.empty()) stored = "0";
   if (stored == other) {
-    WriteSetting(kSettingsFile, "FULLSCREEN", fullScreen != 0 ? "1" : "0");
+    StoreOption("FULLSCREEN", fullScreen);
     iFullScreen = fullScreen;
     TAPP::RestartGraphics();
   }

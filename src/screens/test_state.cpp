@@ -114,7 +114,13 @@ void LaunchFireworks() {
 
 void ContinueAfterCompletion() {
   if (iNewHiscore == 1) {
-    WriteHiscore(strCurrentPack, CurrentLevelName(), iMovesMade);
+    // A best that cannot be written stays for this run, and the player is told.
+    std::string why;
+    if (WriteHiscore(strCurrentPack, CurrentLevelName(), iMovesMade, &why) == 0) {
+      Notify("Could not save your best score: " + why);
+      FlushKeys();
+      FlushMouse();
+    }
     TLEVELSELECTION::LoadHiscores();
   }
   EndLevelRun();

@@ -129,11 +129,15 @@ TEST_F(SettingsTest, FailedWriteKeepsTheOldFile) {
   rlimit capped = old;
   capped.rlim_cur = 16;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &capped), 0);
+  std::string why;
+  const bool stored = StoreSetting(path, "SOUNDS", std::string(200, '0'), KeyMatch::Prefix, &why);
   WriteSetting(path, "SOUNDS", std::string(200, '0'));
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
 
+  EXPECT_FALSE(stored);
+  EXPECT_EQ(why, "File too large");
   ASSERT_FALSE(backend().DebugLines().empty());
-  EXPECT_EQ(backend().DebugLines().back(), "Failed to write file: " + path);
+  EXPECT_EQ(backend().DebugLines().back(), "Failed to write file: " + path + " (File too large)");
   EXPECT_EQ(ReadFileText(path), original);
   EXPECT_EQ(ReadSettingInt(path, "SOUNDS"), 1);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
