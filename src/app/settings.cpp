@@ -129,7 +129,8 @@ int SettingTextToInt(const std::string& text) {
   return static_cast<int>(value);
 }
 
-std::optional<SettingLine> FindSettingLine(const std::string& content, const std::string& key, KeyMatch match) {
+std::optional<SettingLine> FindSettingLine(const std::string& content, const std::string& key,
+                                           KeyMatch match) {
   const std::string pattern = key + "=";
   const auto lines = SplitLines(content);
   for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -10,8 +10,7 @@
 // The whole content of a file; nullopt when it is missing, not a regular file
 // (a folder, FIFO or device: refused without blocking), larger than maxBytes
 // or cannot be read. *error, when given, then says why in a few words.
-std::optional<std::string> ReadWholeFile(const std::string& path,
-                                         std::size_t maxBytes = 64u * 1024u * 1024u,
+std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes = 64u * 1024u * 1024u,
                                          std::string* error = nullptr);
 
 // Replaces the file's content: the bytes go to a temporary file in the same

@@ -81,7 +81,8 @@ int TGAME::OnInit() {
     return 0;
   };
   const auto& images = ImageCatalogue();
-  if (SpriteBank.LoadSprite(images[0].id, images[0].file, kImageDefaultFlags) == 0) return failed(images[0].file);
+  if (SpriteBank.LoadSprite(images[0].id, images[0].file, kImageDefaultFlags) == 0)
+    return failed(images[0].file);
 
   SetClearColor(255, 255, 255);
   Cls();

@@ -17,7 +17,8 @@ std::string ReadHiscoreText(const std::string& pack, const std::string& levelFil
 // be (read-only folder, full disk), *error says why and the best is kept for
 // the rest of the run: the readers above give it until a later store of the
 // level succeeds.
-int WriteHiscore(const std::string& pack, const std::string& levelFile, int moves, std::string* error = nullptr);
+int WriteHiscore(const std::string& pack, const std::string& levelFile, int moves,
+                 std::string* error = nullptr);
 // Forgets the bests kept only in memory (a new run of the game).
 void ResetUnsavedHiscores();
 // How the level selection shows a stored text: unchanged when it is not empty

@@ -68,7 +68,8 @@ int TLEVELSELECTION::Create() {
 }
 
 int TLEVELSELECTION::LoadLevelPack() {
-  const int count = ScanFolderNames(CurrentDir() + "/Media/Levels/" + strCurrentPack + "/", strLevelFiles, true);
+  const int count =
+      ScanFolderNames(CurrentDir() + "/Media/Levels/" + strCurrentPack + "/", strLevelFiles, true);
   if (count < 0) FailedToReadLevelDirectory();
   iLevelCount = count;
   iLevelPages = ListPageCount(count);

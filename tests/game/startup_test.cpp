@@ -120,8 +120,9 @@ TEST_F(StartUpTest, MissingWallRunsTheLogoThenEndsWithTheNotice) {
   ASSERT_EQ(SpriteBank.SpriteList.size(), 11u) << "loading stops at the first failure";
   EXPECT_EQ(SpriteBank.SpriteList.back()->ID, "DOOR");
   EXPECT_TRUE(SoundBank.SoundList.empty());
-  EXPECT_EQ(backend().Notices(), (std::vector<std::string>{"Error occured during Init phase!\nCould not load: "
-                                                           "Media/Graphics/Wall.png"}));
+  EXPECT_EQ(backend().Notices(),
+            (std::vector<std::string>{"Error occured during Init phase!\nCould not load: "
+                                      "Media/Graphics/Wall.png"}));
   const auto& debug = backend().DebugLines();
   EXPECT_NE(std::find(debug.begin(), debug.end(), "Failed to load image from: Media/Graphics/Wall.png"),
             debug.end());
@@ -133,8 +134,9 @@ TEST_F(StartUpTest, MissingLogoEndsAtOnceWithoutTheSequence) {
   Run();
   EXPECT_EQ(backend().FramesPresented(), 0);
   EXPECT_TRUE(SpriteBank.SpriteList.empty());
-  EXPECT_EQ(backend().Notices(), (std::vector<std::string>{"Error occured during Init phase!\nCould not load: "
-                                                           "Media/Graphics/GUI/Fenwoldvellix.png"}));
+  EXPECT_EQ(backend().Notices(),
+            (std::vector<std::string>{"Error occured during Init phase!\nCould not load: "
+                                      "Media/Graphics/GUI/Fenwoldvellix.png"}));
 }
 
 TEST_F(StartUpTest, MissingSoundEndsStartUp) {
@@ -142,8 +144,9 @@ TEST_F(StartUpTest, MissingSoundEndsStartUp) {
   Run();
   EXPECT_EQ(SpriteBank.SpriteList.size(), 25u);
   EXPECT_EQ(SoundBank.SoundList.size(), 2u);
-  EXPECT_EQ(backend().Notices(), (std::vector<std::string>{"Error occured during Init phase!\nCould not load: "
-                                                           "Media/Sounds/Pickup.wav"}));
+  EXPECT_EQ(backend().Notices(),
+            (std::vector<std::string>{"Error occured during Init phase!\nCould not load: "
+                                      "Media/Sounds/Pickup.wav"}));
 }
 
 struct SoundSettingCase {

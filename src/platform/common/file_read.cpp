@@ -17,7 +17,8 @@ std::optional<std::string> Refuse(std::string* error, const std::string& why) {
 
 }  // namespace
 
-std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string* error) {
+std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes,
+                                           std::string* error) {
   if (path.empty()) return Refuse(error, "no file name");
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return Refuse(error, std::strerror(errno));
