@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "levels/level_text.h"
-#include "tool/solve_command.h"
 #include "solver/solver.h"
 #include "solver/solver_model.h"
+#include "tool/solve_command.h"
 
 namespace {
 

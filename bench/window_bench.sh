@@ -56,7 +56,9 @@ mkdir -p "$work/run/Media/Levels/A Bench Pack" "$work/run/Media/Hiscores"
 for d in Fonts Graphics Sounds; do ln -s "$root/Media/$d" "$work/run/Media/$d"; done
 for p in "$root/Media/Levels/"*/; do ln -s "$p" "$work/run/Media/Levels/$(basename "$p")"; done
 cp "$root/Media/Levels/Frost Hollow/INFO.txt" "$work/run/Media/Levels/A Bench Pack/INFO.txt"
-cp "$root/Media/Levels/Frost Hollow/04 Twin Doors" "$work/run/Media/Levels/A Bench Pack/01 Twin Doors"
+# Found by name: its number changes when the pack is reordered.
+fullest=$(ls "$root/Media/Levels/Frost Hollow/"*" Twin Doors" | head -1)
+cp "$fullest" "$work/run/Media/Levels/A Bench Pack/01 Twin Doors"
 
 [[ -n $keep ]] && mkdir -p "$keep" && keep=$(cd "$keep" && pwd)
 

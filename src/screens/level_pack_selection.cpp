@@ -62,6 +62,8 @@ bool TLEVELPACKSELECTION::Choose(int k) {
   TLEVELSELECTION::LoadLevelPack();
   TLEVELSELECTION::LoadHiscores();
   iLevelPage = 1;
+  WriteSetting("Settings.ini", kLastPackKey, strCurrentPack);
+  WriteSetting("Settings.ini", kLastPageKey, "1");
   strActiveState = "MENUSTATE";
   TSTICKFADE::Start();
   return true;

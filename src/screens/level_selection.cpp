@@ -1,6 +1,8 @@
 #include "screens/level_selection.h"
 
 #include "levels/hiscore.h"
+#include "levels/pars.h"
+#include "media/sprite_bank.h"
 #include "media/stick_fade.h"
 #include "platform/platform.h"
 #include "screens/map_editor_state.h"
@@ -10,6 +12,8 @@
 std::string strCurrentPack = "Tibbit Glenrow 2";
 NameList strLevelFiles;
 NameList strLevelHiscores;
+std::array<int, kListEntries> iLevelPars{};
+std::string strLastLevel;
 int iLevelCount = 1;
 int iLevelPages = 1;
 int iLevelPage = 1;
@@ -22,6 +26,24 @@ float fLevelLogoAlpha = 1.0f;
 int iLevelLogoRising = 0;
 
 namespace {
+
+const char* const kSettings = "Settings.ini";
+
+// A pack name read back from the settings names a folder of Media/Levels itself.
+bool PlainFolderName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
+void RememberPage() { WriteSetting(kSettings, kLastPageKey, std::to_string(iLevelPage)); }
+
+// A check mark drawn with lines, centred at (x, y).
+void DrawCheckMark(float x, float y) {
+  for (int t = -1; t <= 1; ++t) {
+    const float o = static_cast<float>(t);
+    DrawLine(x - 8.0f, y + o, x - 3.0f, y + 6.0f + o);
+    DrawLine(x - 3.0f, y + 6.0f + o, x + 8.0f, y - 7.0f + o);
+  }
+}
 
 // Starts level k; false when its file could not be opened.
 bool StartLevel(int k) {
@@ -37,6 +59,10 @@ bool StartLevel(int k) {
     TTESTSTATE::ShowInfo(text);
   }
   strCurrentLevelFile = path;
+  strLastLevel = strLevelFiles[k];
+  WriteSetting(kSettings, kLastPackKey, strCurrentPack);
+  WriteSetting(kSettings, kLastLevelKey, strLastLevel);
+  RememberPage();
   strActiveState = "TESTSTATE";
   TSTICKFADE::Start();
   return true;
@@ -48,6 +74,8 @@ void ResetLevelSelectionGlobals() {
   strCurrentPack = "Tibbit Glenrow 2";
   strLevelFiles.fill("");
   strLevelHiscores.fill("");
+  iLevelPars.fill(0);
+  strLastLevel.clear();
   iLevelCount = 1;
   iLevelPages = 1;
   iLevelPage = 1;
@@ -62,9 +90,30 @@ void ResetLevelSelectionGlobals() {
 
 int TLEVELSELECTION::Create() {
   RegisterAppState(std::make_unique<TLEVELSELECTION>(), "LEVELSELECTION");
-  LoadLevelPack();
-  LoadHiscores();
+  RestoreWhereYouWere();
   return 0;
+}
+
+void RestoreWhereYouWere() {
+  const std::string pack = ReadSettingString(kSettings, kLastPackKey);
+  if (PlainFolderName(pack) && pack.find_first_of(std::string("\r\n\0", 3)) == std::string::npos &&
+      FileType("Media/Levels/" + pack) == 2 && ReadDir(CurrentDir() + "/Media/Levels/" + pack + "/")) {
+    strCurrentPack = pack;
+  } else if (!pack.empty()) {
+    DebugLog("The last level pack is no longer there: " + pack);
+  }
+  TLEVELSELECTION::LoadLevelPack();
+  TLEVELSELECTION::LoadHiscores();
+  strLastLevel = ReadSettingString(kSettings, kLastLevelKey);
+  int page = SettingTextToInt(ReadSettingString(kSettings, kLastPageKey));
+  for (int k = 0; k < iLevelCount; ++k) {
+    if (!strLastLevel.empty() && strLevelFiles[k] == strLastLevel) {
+      // The list may have changed since: the last level's own page wins.
+      page = k / kListRowsPerPage + 1;
+      break;
+    }
+  }
+  iLevelPage = page >= 1 && page <= iLevelPages ? page : 1;
 }
 
 int TLEVELSELECTION::LoadLevelPack() {
@@ -80,9 +129,21 @@ int TLEVELSELECTION::LoadLevelPack() {
 
 int TLEVELSELECTION::LoadHiscores() {
   strLevelHiscores.fill("");
-  for (int k = 0; k < iLevelCount; ++k)
+  iLevelPars.fill(0);
+  for (int k = 0; k < iLevelCount; ++k) {
     strLevelHiscores[k] = ReadHiscoreText(strCurrentPack, strLevelFiles[k]);
+    iLevelPars[k] = ReadPar(strCurrentPack, strLevelFiles[k]);
+  }
   return 0;
+}
+
+bool LevelFinished(int k) {
+  return k >= 0 && k < iLevelCount && HiscoreDisplayText(strLevelHiscores[k]) != "None" &&
+         SettingTextToInt(strLevelHiscores[k]) > 0;
+}
+
+bool LevelAtPar(int k) {
+  return LevelFinished(k) && iLevelPars[k] > 0 && SettingTextToInt(strLevelHiscores[k]) <= iLevelPars[k];
 }
 
 ListGlobals TLEVELSELECTION::List() const {
@@ -98,4 +159,32 @@ bool TLEVELSELECTION::Dimmed(int k) const { return k >= iLevelsUnlocked; }
 void TLEVELSELECTION::RenderPanelLine(int hover) const {
   DrawText("Hiscore: ", 445.0f, 185.0f);
   DrawText(HiscoreDisplayText(hover >= 0 ? strLevelHiscores[hover] : ""), PanelValueX("Hiscore: "), 185.0f);
+  if (hover >= 0 && hover < iLevelCount && iLevelPars[hover] > 0) {
+    DrawText("Par: ", 445.0f, 220.0f);
+    DrawText(std::to_string(iLevelPars[hover]), PanelValueX("Hiscore: "), 220.0f);
+  }
 }
+
+// In the gap between the row buttons (up to x 360) and the panel (from x 440).
+void TLEVELSELECTION::RenderRowMarks(int k, float y) const {
+  if (LevelFinished(k)) {
+    SetColor(120, 230, 120);
+    DrawCheckMark(385.0f, y);
+    SetColor(255, 255, 255);
+  }
+  if (LevelAtPar(k)) {
+    SetScale(1.4f, 1.4f);
+    SpriteBank.QDraw("STAR_YELLOW", 415.0f, y, 0);
+    SetScale(1.0f, 1.0f);
+  }
+}
+
+int TLEVELSELECTION::FirstFocusSlot() const {
+  for (int i = 0; i < kListRowsPerPage; ++i) {
+    const int k = (iLevelPage - 1) * kListRowsPerPage + i;
+    if (k < iLevelCount && !strLastLevel.empty() && strLevelFiles[k] == strLastLevel) return i + 1;
+  }
+  return -1;
+}
+
+void TLEVELSELECTION::PageTurned() const { RememberPage(); }

@@ -3,6 +3,7 @@
 // play state. It owns the current pack and the level list.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "app/app.h"
@@ -21,11 +22,18 @@ class TLEVELSELECTION : public TLISTSCREEN {
   bool Choose(int k) override;
   bool Dimmed(int k) const override;
   void RenderPanelLine(int hover) const override;
+  void RenderRowMarks(int k, float y) const override;
+  int FirstFocusSlot() const override;
+  void PageTurned() const override;
 };
 
 extern std::string strCurrentPack;
 extern NameList strLevelFiles;
 extern NameList strLevelHiscores;
+// The par of each listed level (Media/Pars/<pack>.txt), 0 when it has none.
+extern std::array<int, kListEntries> iLevelPars;
+// The file name of the level played last (kept in Settings.ini with the pack and page).
+extern std::string strLastLevel;
 extern int iLevelCount;
 extern int iLevelPages;
 extern int iLevelPage;
@@ -39,3 +47,15 @@ extern int iLevelLogoRising;
 
 // Start values of the globals above.
 void ResetLevelSelectionGlobals();
+
+// Where the player was: the keys of Settings.ini that keep the current pack,
+// the level list page and the last level between runs.
+inline constexpr const char* kLastPackKey = "LASTPACK";
+inline constexpr const char* kLastPageKey = "LASTPAGE";
+inline constexpr const char* kLastLevelKey = "LASTLEVEL";
+// Reads them back (at start-up, before the level list is built): a pack that
+// is no longer there, or a page beyond the list, is left as it starts.
+void RestoreWhereYouWere();
+// The marks a level row shows: finished (a best is stored) and par (the best equals the par).
+bool LevelFinished(int k);
+bool LevelAtPar(int k);

@@ -78,11 +78,12 @@ void TLISTSCREEN::TurnPage(int by) const {
   list.page = page;
   // The panel shows what is under the pointer or focus on the new page.
   list.hover = -1;
+  PageTurned();
 }
 
 int TLISTSCREEN::OnUpdate() {
   const ListGlobals list = List();
-  MenuButton.BeginFrame(strID + " " + std::to_string(list.page));
+  MenuButton.BeginFrame(strID + " " + std::to_string(list.page), true, FirstFocusSlot());
   TSTICKFADE::Update();
   UpdateSkyBackdrop(list.cloudX, list.logoAlpha, list.logoRising);
 
@@ -133,6 +134,7 @@ int TLISTSCREEN::OnRender() {
     if (Dimmed(k)) SetColor(100, 100, 100);
     MenuButton.Render(list.names[k], kRowX, RowY(i), i + 1);
     SetColor(255, 255, 255);
+    RenderRowMarks(k, RowY(i));
   }
 
   if (list.page > 1) MenuButton.Render("Previous Page", PageButtonX(), 414.0f, kPreviousSlot);

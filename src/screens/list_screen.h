@@ -59,6 +59,13 @@ class TLISTSCREEN : public TAPPSTATE {
   virtual bool Dimmed(int /*k*/) const { return false; }
   // The panel's line under the name for entry hover (-1 none).
   virtual void RenderPanelLine(int hover) const = 0;
+  // Marks beside the row of entry k (centred at height y), right of its button.
+  virtual void RenderRowMarks(int /*k*/, float /*y*/) const {}
+  // The slot a player on the keyboard finds the focus on when the page
+  // comes up; -1 the first row.
+  virtual int FirstFocusSlot() const { return -1; }
+  // The page shown changed (by button, key or wheel).
+  virtual void PageTurned() const {}
 
  private:
   void TurnPage(int by) const;

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "levels/hiscore.h"
+#include "levels/pars.h"
 #include "media/pointer.h"
 #include "media/sound_bank.h"
 #include "media/sprite_bank.h"
@@ -11,6 +12,7 @@
 #include "screens/level_selection.h"
 #include "screens/map_editor_state.h"
 #include "screens/menu_button.h"
+#include "screens/play_help.h"
 #include "world/game_object.h"
 
 int iPaused = -1;
@@ -32,8 +34,14 @@ void ResetPointer() {
   strCursorID = "CURSOR";
 }
 
-// Leaves the running level: the fade starts and no completion or score is pending.
+// What the completion screen says about bests, read once when the level is completed.
+int completionPar = 0;
+int completionBest = 0;
+
+// Leaves the running level: the fade starts and no completion, score, hint or
+// watched solution is pending.
 void EndLevelRun() {
+  ResetPlayHelp();
   TSTICKFADE::Start();
   iNewHiscore = 0;
   iLevelCompleted = 0;
@@ -71,8 +79,16 @@ void TogglePause() {
 }
 
 // What the keys do around play, shown in the pause menu.
-const char* const kHelpLine = "Esc: menu \xB7 Backspace: undo \xB7 R: restart";
+const char* const kHelpLine = "Esc: menu \xB7 Backspace: undo \xB7 Y: redo \xB7 H: hint \xB7 R: restart";
 constexpr float kHelpLineY = 480.0f;
+
+// Buttons beyond the classic ones, at free places of their screens.
+constexpr int kHintSlot = 4;
+constexpr float kHintButtonY = 300.0f;
+constexpr int kPauseWatchSlot = 5;
+constexpr float kPauseWatchY = 400.0f;
+constexpr int kCompletedWatchSlot = 6;
+constexpr float kCompletedWatchY = 450.0f;
 
 int CloudWidth(int& height) {
   height = 0;
@@ -92,10 +108,32 @@ void CheckCompletion() {
   FlushKeys();
   iLevelCompleted = 1;
   ResetPointer();
-  if (iCrystalsCollected >= iCrystalsTotal) {
-    const int best = ReadHiscore(strCurrentPack, CurrentLevelName());
-    if (iMovesMade < best || best == 0) iNewHiscore = 1;
+  completionPar = ReadPar(strCurrentPack, CurrentLevelName());
+  completionBest = ReadHiscore(strCurrentPack, CurrentLevelName());
+  // A solution the game played is the game's, not the player's best.
+  if (iCrystalsCollected >= iCrystalsTotal && iWatchedRun == 0) {
+    if (iMovesMade < completionBest || completionBest == 0) iNewHiscore = 1;
   }
+}
+
+// Why a completed run is not a new best; "" when it is one.
+std::string NotABestReason() {
+  if (iNewHiscore == 1) return "";
+  if (iWatchedRun != 0) return "a watched solution is not a best";
+  if (iCrystalsCollected < iCrystalsTotal) return "collect every crystal for a best";
+  return "your best is " + std::to_string(completionBest);
+}
+
+// The level from the start, played by the game.
+void WatchSolution() {
+  RestartLevel(true);
+  StartWatching();
+}
+
+// Out of the pause menu with a hint on its way.
+void HintFromPause() {
+  TogglePause();
+  RequestHint();
 }
 
 void LaunchFireworks() {
@@ -112,17 +150,21 @@ void LaunchFireworks() {
   }
 }
 
-void ContinueAfterCompletion() {
-  if (iNewHiscore == 1) {
-    // A best that cannot be written stays for this run, and the player is told.
-    std::string why;
-    if (WriteHiscore(strCurrentPack, CurrentLevelName(), iMovesMade, &why) == 0) {
-      Notify("Could not save your best score: " + why);
-      FlushKeys();
-      FlushMouse();
-    }
-    TLEVELSELECTION::LoadHiscores();
+// A new best is stored when the player goes on from the completion screen.
+// One that cannot be written stays for this run, and the player is told.
+void StoreNewBest() {
+  if (iNewHiscore != 1) return;
+  std::string why;
+  if (WriteHiscore(strCurrentPack, CurrentLevelName(), iMovesMade, &why) == 0) {
+    Notify("Could not save your best score: " + why);
+    FlushKeys();
+    FlushMouse();
   }
+  TLEVELSELECTION::LoadHiscores();
+}
+
+void ContinueAfterCompletion() {
+  StoreNewBest();
   EndLevelRun();
   if (iLevelsUnlocked - 1 == iCurrentLevel) ++iLevelsUnlocked;
   strActiveState = "LEVELSELECTION";
@@ -139,6 +181,9 @@ void DrawBlackVeil(float x, float y, float width, float height, float alpha) {
 }  // namespace
 
 void ResetTestStateGlobals() {
+  ResetPlayHelp();
+  completionPar = 0;
+  completionBest = 0;
   iPaused = -1;
   iLevelCompleted = 0;
   iNewHiscore = 0;
@@ -166,21 +211,34 @@ int TTESTSTATE::OnUpdate() {
     MenuButton.BeginFrame("PLAY", false);
   }
   if (iPaused >= 1) {
+    // Updated top to bottom, the order the focus moves in.
     if (MenuButton.Update(centreX, 200.0f, 1) == 2) RestartLevel(true);
     if (MenuButton.Update(centreX, 250.0f, 2) == 2) QuitToLevelSelection();
+    if (MenuButton.Update(centreX, kHintButtonY, kHintSlot) == 2) HintFromPause();
     if (MenuButton.Update(centreX, 350.0f, 3) == 2 || KeyHit(vk::PadB) != 0) TogglePause();
+    if (iPaused >= 1 && MenuButton.Update(centreX, kPauseWatchY, kPauseWatchSlot) == 2) WatchSolution();
   } else {
     int cloudHeight = 0;
     fCloudOffset += 1.0f;
     if (fCloudOffset >= static_cast<float>(CloudWidth(cloudHeight))) fCloudOffset = 0.0f;
 
     if (iLevelCompleted == 0) {
-      if (iShowInfo == 0) TGAMEOBJECT::UpdateAll();
+      if (iShowInfo == 0) {
+        if (iWatching == 0 && (KeyHit(kHintKey) != 0 || KeyHit(vk::PadX) != 0)) RequestHint();
+        UpdatePlayHelp();
+        TGAMEOBJECT::UpdateAll();
+      }
       CheckCompletion();
     } else {
       LaunchFireworks();
-      const bool goOn =
-          KeyHit(vk::Enter) != 0 || KeyHit(vk::Space) != 0 || MenuButton.Update(centreX, 525.0f, 0) == 2;
+      const bool watch = MenuButton.Update(centreX, kCompletedWatchY, kCompletedWatchSlot) == 2;
+      const bool goOn = !watch && (KeyHit(vk::Enter) != 0 || KeyHit(vk::Space) != 0 ||
+                                   MenuButton.Update(centreX, 525.0f, 0) == 2);
+      if (watch) {
+        // Watching from the completion screen keeps the run's new best.
+        StoreNewBest();
+        WatchSolution();
+      }
       if (goOn) ContinueAfterCompletion();
     }
     if (KeyHit('R') != 0) RestartLevel(false);
@@ -227,6 +285,7 @@ int TTESTSTATE::OnRender() {
 
   TGAMEOBJECT::RenderAll();
   TPARTICLEEMITTER::RenderAll();
+  if (iLevelCompleted == 0) RenderPlayHelp();
 
   // Status bar.
   DrawLine(0.0f, h - 33.0f, w, h - 33.0f);
@@ -250,7 +309,15 @@ int TTESTSTATE::OnRender() {
     SpriteBank.QDraw("LEVELCOMPLETED", static_cast<float>(width / 2), 95.0f, 0);
     DrawText("Crystals Collected. . . . . . . . . . . ." + crystals, 50.0f, 150.0f);
     DrawText("Moves Made. . . . . . . . . . . . . . . ." + std::to_string(iMovesMade), 50.0f, 200.0f);
-    if (iNewHiscore == 1) DrawText("NEW HISCORE!", 50.0f, 250.0f);
+    if (iNewHiscore == 1) {
+      DrawText("NEW HISCORE!", 50.0f, 250.0f);
+    } else {
+      DrawText(NotABestReason(), 50.0f, 250.0f);
+    }
+    if (completionPar > 0)
+      DrawText("Par. . . . . . . . . . . . . . . . . . . . . . . ." + std::to_string(completionPar), 50.0f,
+               300.0f);
+    MenuButton.Render("WATCH SOLUTION", static_cast<float>(width / 2), kCompletedWatchY, kCompletedWatchSlot);
     MenuButton.Render("CONTINUE", static_cast<float>(width / 2), 525.0f, 0);
   }
 
@@ -260,7 +327,9 @@ int TTESTSTATE::OnRender() {
     DrawText(paused, static_cast<float>(width / 2 - TextWidth(paused) / 2), 50.0f);
     MenuButton.Render("RESTART LEVEL", static_cast<float>(width / 2), 200.0f, 1);
     MenuButton.Render("QUIT TO MENU", static_cast<float>(width / 2), 250.0f, 2);
+    MenuButton.Render("HINT", static_cast<float>(width / 2), kHintButtonY, kHintSlot);
     MenuButton.Render("RETURN TO GAME", static_cast<float>(width / 2), 350.0f, 3);
+    MenuButton.Render("WATCH SOLUTION", static_cast<float>(width / 2), kPauseWatchY, kPauseWatchSlot);
     SetScale(0.8f, 0.8f);
     DrawText(kHelpLine, static_cast<float>(width / 2) - 0.8f * static_cast<float>(TextWidth(kHelpLine) / 2),
              kHelpLineY);

@@ -21,6 +21,8 @@ class TTESTSTATE : public TAPPSTATE {
 };
 
 inline constexpr int kInfoLines = 30;
+// The key that asks for a hint in play (the pad's X does too).
+inline constexpr int kHintKey = 'H';
 
 extern int iPaused;  // 1 paused, -1 running
 extern int iLevelCompleted;

@@ -386,6 +386,7 @@ class Search {
   // Runs to the end or the state limit and fills the result's search fields.
   void Run(SolveResult& result) {
     std::vector<std::uint8_t> root(keySize_);
+    if (options_.start != nullptr) sim_.Load(*options_.start);
     sim_.SaveKey(root.data());
     bool added = false;
     const std::uint32_t rootId = store_.Intern(root.data(), &added);
@@ -447,7 +448,8 @@ class Search {
       std::memcpy(here_.data(), store_.key(s), keySize_);
       // Reached again more cheaply since.
       if (cost + bound_(here_.data()) != f || static_cast<std::size_t>(waits) != w) continue;
-      if (expanded_ >= options_.maxStates) {
+      if (expanded_ >= options_.maxStates ||
+          (options_.cancel != nullptr && options_.cancel->load(std::memory_order_relaxed))) {
         gaveUp_ = true;
         return;
       }

@@ -5,6 +5,7 @@
 // given at the first frame of rest.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,10 @@ struct SolveOptions {
   long maxStates = 10'000'000;
   // Called now and then during a long search.
   std::function<void(const SolveProgress&)> progress;
+  // Where the search starts (a resting state of the level); the level as built when null.
+  const RestState* start = nullptr;
+  // Another thread sets it to end the search early; the result then says gaveUp.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 struct SolveResult {

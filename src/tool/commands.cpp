@@ -12,13 +12,19 @@ const std::vector<ToolCommand>& ToolCommands() {
       {"convert", "IN OUT", "convert a level between text (OUT ending in .txt) and the binary file",
        RunConvertCommand},
       {"show", "FILE", "print a level file as text", RunShowCommand},
-      {"replay", "LEVEL_FILE MOVES", "play a level headless with the commands U R D L (walk) and Z (undo)",
-       RunReplayCommand},
+      {"replay", "LEVEL_FILE MOVES",
+       "play a level headless with the commands U R D L (walk), Z (undo) and Y (redo)", RunReplayCommand},
       {"solve", "LEVEL_FILE [--any] [--max-states N]",
        "fewest moves that finish a level with every crystal (--any: with or without)", RunSolveCommand},
       {"check", "[--json] [--max-states N] PATH...",
        "solve every level of each pack folder or level file; exit 1 when one cannot be finished",
        RunCheckCommand},
+      {"hint", "LEVEL_FILE [MOVES] [--max-states N]",
+       "after the moves (as replay takes them), the next step and the fewest moves still needed, as JSON",
+       RunHintCommand},
+      {"pars", "[--media DIR] [--max-states N] PACK_FOLDER...",
+       "solve every level of each pack; write DIR/Pars/<pack>.txt and DIR/Solutions/<pack>.txt (DIR: Media)",
+       RunParsCommand},
   };
   return commands;
 }

@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "solver/solver_model.h"
 #include "world/game_object.h"
+#include "world/player.h"
 
 // The solver's model and a replay give up waiting for rest at the same frame.
 static_assert(kReplayRestLimit == solver::kModelRestLimit);
@@ -27,6 +28,8 @@ int KeyOfCommand(char command) {
       return vk::Down;
     case 'L':
       return vk::Left;
+    case 'Y':
+      return kRedoKey;
     default:
       return vk::Backspace;
   }
@@ -73,7 +76,7 @@ void FillResult(ReplayResult& result) {
 std::optional<std::size_t> FirstInvalidCommand(std::string_view moves) {
   for (std::size_t i = 0; i < moves.size(); ++i) {
     const char c = moves[i];
-    if (c != 'U' && c != 'R' && c != 'D' && c != 'L' && c != 'Z') return i;
+    if (c != 'U' && c != 'R' && c != 'D' && c != 'L' && c != 'Z' && c != 'Y') return i;
   }
   return std::nullopt;
 }
@@ -98,7 +101,7 @@ ReplayResult ReplayBuiltLevel(HeadlessBackend& backend, std::string_view moves, 
     }
     if (completed) break;
     const int key = KeyOfCommand(command);
-    if (key == vk::Backspace) {
+    if (key == vk::Backspace || key == kRedoKey) {
       backend.PressKey(key);
     } else {
       backend.SetKeyHeld(key, true);
@@ -164,7 +167,7 @@ int RunReplayCommand(const std::vector<std::string>& args) {
   const std::string& moves = args[1];
   if (const auto bad = FirstInvalidCommand(moves)) {
     std::cerr << "glenrow replay: '" << moves[*bad] << "' at position " << *bad + 1
-              << " is not a command (U, R, D, L walk; Z undoes)\n";
+              << " is not a command (U, R, D, L walk; Z undoes; Y redoes)\n";
     return 2;
   }
   auto* backend = dynamic_cast<HeadlessBackend*>(&Platform());

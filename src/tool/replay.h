@@ -35,7 +35,7 @@ struct ReplayResult {
   std::vector<ReplayObject> objects;
 };
 
-// The first character of moves that is not a command (U R D L Z), if any.
+// The first character of moves that is not a command (U R D L Z Y), if any.
 std::optional<std::size_t> FirstInvalidCommand(std::string_view moves);
 
 // Whether every object is at rest with an empty move queue.

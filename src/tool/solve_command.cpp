@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "files/file_io.h"
 #include "levels/level_file.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
@@ -323,5 +325,90 @@ int RunCheckCommand(const std::vector<std::string>& args) {
     }
   }
   if (a.json) std::cout << rows.dump() << "\n";
+  return exitCode;
+}
+
+namespace {
+
+// key=value lines as the game's settings reader takes them, each ending in CR LF.
+std::string KeyValueLines(const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::string text;
+  for (const auto& [key, value] : entries) text += key + "=" + value + "\r\n";
+  return text;
+}
+
+bool WriteTable(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+  if (WriteFileAtomically(path, KeyValueLines(entries))) return true;
+  std::cerr << "glenrow pars: cannot write '" << path << "'\n";
+  return false;
+}
+
+}  // namespace
+
+int RunParsCommand(const std::vector<std::string>& args) {
+  std::vector<std::string> rest;
+  std::string media = "Media";
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--media") {
+      if (i + 1 >= args.size()) {
+        std::cerr << "glenrow pars: --media needs a folder\n";
+        return kExitUsage;
+      }
+      media = args[++i];
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  Arguments a;
+  if (!ParseArguments("pars", rest, false, false, &a)) return kExitUsage;
+  if (a.paths.empty()) {
+    std::cerr << "usage: glenrow pars [--media DIR] [--max-states N] PACK_FOLDER...\n";
+    return kExitUsage;
+  }
+  HeadlessBackend* backend = InstalledHeadless("pars");
+  if (backend == nullptr) return kExitUsage;
+  for (const auto& path : a.paths) {
+    if (FileType(path) != 2) {
+      std::cerr << "glenrow pars: '" << path << "' is not a pack folder\n";
+      return kExitUsage;
+    }
+  }
+  for (const char* sub : {"/Pars", "/Solutions"}) {
+    std::error_code ec;
+    std::filesystem::create_directories(media + sub, ec);
+    if (!std::filesystem::is_directory(media + sub, ec)) {
+      std::cerr << "glenrow pars: cannot make the folder '" << media + sub << "'\n";
+      return kExitUsage;
+    }
+  }
+
+  int exitCode = kExitRan;
+  PrintCheckHeader();
+  for (std::string folder : a.paths) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    const std::string pack = FileNameOf(folder);
+    std::vector<CheckEntry> entries;
+    if (!CollectCheckEntries({folder}, &entries)) return kExitUsage;
+    std::vector<std::pair<std::string, std::string>> pars;
+    std::vector<std::pair<std::string, std::string>> solutions;
+    for (const CheckEntry& entry : entries) {
+      const CheckOutcome outcome = CheckLevel(*backend, entry, a.maxStates);
+      PrintCheckRow(entry, outcome);
+      if (outcome.modelDisagrees) exitCode = kExitModelDisagrees;
+      if (!outcome.problem.empty() || !outcome.result.solvable) {
+        if (!outcome.problem.empty())
+          std::cerr << "glenrow pars: " << entry.path << ": " << outcome.problem << "\n";
+        if (exitCode == kExitRan) exitCode = kExitUnfinished;
+        continue;
+      }
+      pars.emplace_back(entry.name, std::to_string(outcome.result.moves));
+      solutions.emplace_back(entry.name, outcome.result.solution);
+    }
+    if (!WriteTable(media + "/Pars/" + pack + ".txt", pars) ||
+        !WriteTable(media + "/Solutions/" + pack + ".txt", solutions)) {
+      return kExitUsage;
+    }
+    std::cout << "wrote the pars and solutions of " << pars.size() << " levels of " << pack << "\n";
+  }
   return exitCode;
 }

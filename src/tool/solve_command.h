@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "levels/level_text.h"
-#include "tool/replay.h"
 #include "solver/solver.h"
+#include "tool/replay.h"
 
 class HeadlessBackend;
 
@@ -25,3 +25,8 @@ std::optional<std::vector<std::string>> PackLevelNames(const std::string& folder
 
 int RunSolveCommand(const std::vector<std::string>& args);
 int RunCheckCommand(const std::vector<std::string>& args);
+// `glenrow pars`: solves every level of each pack and writes the pack's pars
+// (Media/Pars/<pack>.txt) and best solutions (Media/Solutions/<pack>.txt).
+int RunParsCommand(const std::vector<std::string>& args);
+// `glenrow hint`: the next step and the moves still needed after some moves.
+int RunHintCommand(const std::vector<std::string>& args);

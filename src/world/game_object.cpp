@@ -11,6 +11,8 @@
 
 std::vector<std::unique_ptr<TGAMEOBJECT>> liGameObjects;
 std::vector<TGLOBALBACKUP> liGlobalBackUps;
+std::vector<int> liRedoMoves;
+int iScriptedMove = -1;
 int iMovesMade = 0;
 int iKeysCollected = 0;
 int iCrystalsCollected = 0;
@@ -151,6 +153,8 @@ int TGAMEOBJECT::RemoveAll() {
   liGameObjects.clear();
   CellIndex().clear();
   liGlobalBackUps.clear();
+  liRedoMoves.clear();
+  iScriptedMove = -1;
   iMovesMade = 0;
   iKeysCollected = 0;
   iCrystalsCollected = 0;

@@ -22,6 +22,12 @@ class TGAMEOBJECT;
 extern std::vector<std::unique_ptr<TGAMEOBJECT>> liGameObjects;
 // Counter snapshots, one per undo step; the newest is at the back.
 extern std::vector<TGLOBALBACKUP> liGlobalBackUps;
+// Redo: the directions of the moves undone, the newest last. A new move of
+// the player clears it; so does emptying the level.
+extern std::vector<int> liRedoMoves;
+// A move handed to the player by the game instead of a key (watching a
+// solution): the player takes it at its next rest, -1 none.
+extern int iScriptedMove;
 extern int iMovesMade;
 extern int iKeysCollected;
 extern int iCrystalsCollected;

@@ -20,6 +20,13 @@ int TPLAYER::Create(float x, float y) {
   return 0;
 }
 
+void TPLAYER::Walk(int d) {
+  const std::size_t steps = liGlobalBackUps.size();
+  TryToMove(d);
+  // A new move: what was undone before can no longer be redone.
+  if (liGlobalBackUps.size() > steps) liRedoMoves.clear();
+}
+
 int TPLAYER::AbleToMove(int d) {
   iDirection = d;
   if (iState != 0) return 0;
@@ -58,12 +65,97 @@ void TPLAYER::CentreCamera() const {
                             static_cast<int>(static_cast<float>(ScreenCentreY()) - fYPos));
 }
 
+// Undo (Backspace, the pad's B, the middle button) and redo; true when this
+// frame's move is a redo.
+bool TPLAYER::UndoOrRedo() {
+  if (KeyHit(vk::Backspace) != 0 || KeyHit(vk::PadB) != 0 || MouseHit(kMouseMiddle) != 0) {
+    FlushMouse();
+    FlushKeys();
+    const bool stepBack = !liGlobalBackUps.empty();
+    UndoAll();
+    // The player now faces the way of the move undone: redo walks it again.
+    if (stepBack) liRedoMoves.push_back(iDirection);
+    CentreCamera();
+  }
+  if ((KeyHit(kRedoKey) != 0 || KeyHit(vk::PadY) != 0) && !liRedoMoves.empty()) {
+    const int d = liRedoMoves.back();
+    liRedoMoves.pop_back();
+    TryToMove(d);
+    return true;
+  }
+  return false;
+}
+
+// Looking around: right Shift with the arrows, or the right button held, which
+// scrolls toward the pointer, faster the farther it is. False when neither.
+bool TPLAYER::ScrollView(int cx, int cy) {
+  if (KeyDown(vk::RightShift)) {
+    if (KeyDown(vk::Up)) SpriteBank.MoveCamera(0, kCameraScroll);
+    if (KeyDown(vk::Right)) SpriteBank.MoveCamera(-kCameraScroll, 0);
+    if (KeyDown(vk::Down)) SpriteBank.MoveCamera(0, -kCameraScroll);
+    if (KeyDown(vk::Left)) SpriteBank.MoveCamera(kCameraScroll, 0);
+    return true;
+  }
+  if (!MouseDown(kMouseRight)) return false;
+  const int mx = MouseX();
+  const int my = MouseY();
+  if (mx > cx + kDragDeadZone)
+    SpriteBank.PositionCamera(SpriteBank.CamX - (mx - cx + kDragDeadZone) / kDragDeadZone, SpriteBank.CamY);
+  if (mx < cx - kDragDeadZone)
+    SpriteBank.PositionCamera(SpriteBank.CamX - (mx - cx - kDragDeadZone) / kDragDeadZone, SpriteBank.CamY);
+  if (my < cy - kDragDeadZone)
+    SpriteBank.PositionCamera(SpriteBank.CamX, SpriteBank.CamY - (my - cy - kDragDeadZone) / kDragDeadZone);
+  if (my > cy + kDragDeadZone)
+    SpriteBank.PositionCamera(SpriteBank.CamX, SpriteBank.CamY - (my - cy + kDragDeadZone) / kDragDeadZone);
+  return true;
+}
+
+// The arrow keys walk, the first one held in the order up, right, down, left.
+void TPLAYER::WalkByKeys() {
+  if (KeyDown(vk::Up)) {
+    Walk(kDirUp);
+  } else if (KeyDown(vk::Right)) {
+    Walk(kDirRight);
+  } else if (KeyDown(vk::Down)) {
+    Walk(kDirDown);
+  } else if (KeyDown(vk::Left)) {
+    Walk(kDirLeft);
+  }
+}
+
+// Mouse walking: the arms of a cross through the screen centre turn the
+// pointer into an arrow; the left button held there walks that way.
+void TPLAYER::WalkByPointer(int cx, int cy) {
+  const int h = iTileSize / 2;
+  const int mx = MouseX();
+  const int my = MouseY();
+  int direction = -1;
+  if (cx - h < mx && mx < cx + h) {
+    if (my < cy - h) {
+      direction = kDirUp;
+    } else if (my > cy + h) {
+      direction = kDirDown;
+    }
+  } else if (cy - h < my && my < cy + h) {
+    if (mx < cx - h) {
+      direction = kDirLeft;
+    } else if (mx > cx + h) {
+      direction = kDirRight;
+    }
+  }
+  if (direction < 0) return;
+  strCursorID = "MOVECURSOR";
+  iCursorRotation = direction;
+  if (MouseDown(kMouseLeft) && iState == 0) Walk(direction);
+}
+
 int TPLAYER::Update() {
   const int cx = ScreenCentreX();
   const int cy = ScreenCentreY();
+  const bool lookingAround = KeyDown(vk::RightShift) || MouseDown(kMouseRight);
 
   // The view follows the player unless the user is scrolling it.
-  if (!KeyDown(vk::RightShift) && !MouseDown(kMouseRight)) CentreCamera();
+  if (!lookingAround) CentreCamera();
 
   strCursorID = "CURSOR";
   iCursorRotation = 0;
@@ -76,73 +168,18 @@ int TPLAYER::Update() {
       const int e = liMoveQue.front();
       liMoveQue.pop_front();
       if (AbleToMove(e) != 0) MakeToMove(e);
-    } else {
-      if (KeyHit(vk::Backspace) != 0 || KeyHit(vk::PadB) != 0 || MouseHit(kMouseMiddle) != 0) {
-        FlushMouse();
-        FlushKeys();
-        UndoAll();
-        CentreCamera();
-      }
-      if (KeyDown(vk::RightShift)) {
-        if (KeyDown(vk::Up)) SpriteBank.MoveCamera(0, kCameraScroll);
-        if (KeyDown(vk::Right)) SpriteBank.MoveCamera(-kCameraScroll, 0);
-        if (KeyDown(vk::Down)) SpriteBank.MoveCamera(0, -kCameraScroll);
-        if (KeyDown(vk::Left)) SpriteBank.MoveCamera(kCameraScroll, 0);
-      } else if (MouseDown(kMouseRight)) {
-        // Drag scrolling toward the pointer, faster the farther it is.
-        const int mx = MouseX();
-        const int my = MouseY();
-        if (mx > cx + kDragDeadZone)
-          SpriteBank.PositionCamera(SpriteBank.CamX - (mx - cx + kDragDeadZone) / kDragDeadZone,
-                                    SpriteBank.CamY);
-        if (mx < cx - kDragDeadZone)
-          SpriteBank.PositionCamera(SpriteBank.CamX - (mx - cx - kDragDeadZone) / kDragDeadZone,
-                                    SpriteBank.CamY);
-        if (my < cy - kDragDeadZone)
-          SpriteBank.PositionCamera(SpriteBank.CamX,
-                                    SpriteBank.CamY - (my - cy - kDragDeadZone) / kDragDeadZone);
-        if (my > cy + kDragDeadZone)
-          SpriteBank.PositionCamera(SpriteBank.CamX,
-                                    SpriteBank.CamY - (my - cy + kDragDeadZone) / kDragDeadZone);
-      } else if (!MouseDown(kMouseLeft)) {
-        if (KeyDown(vk::Up)) {
-          TryToMove(kDirUp);
-        } else if (KeyDown(vk::Right)) {
-          TryToMove(kDirRight);
-        } else if (KeyDown(vk::Down)) {
-          TryToMove(kDirDown);
-        } else if (KeyDown(vk::Left)) {
-          TryToMove(kDirLeft);
-        }
-      }
+    } else if (UndoOrRedo()) {
+      // This frame's move is the redo.
+    } else if (iScriptedMove >= 0) {
+      const int d = iScriptedMove;
+      iScriptedMove = -1;
+      Walk(d);
+    } else if (!ScrollView(cx, cy) && !MouseDown(kMouseLeft)) {
+      WalkByKeys();
     }
   }
 
-  // Mouse walking: the arms of a cross through the screen centre.
-  if (!KeyDown(vk::RightShift) && !MouseDown(kMouseRight)) {
-    const int h = iTileSize / 2;
-    const int mx = MouseX();
-    const int my = MouseY();
-    int direction = -1;
-    if (cx - h < mx && mx < cx + h) {
-      if (my < cy - h) {
-        direction = kDirUp;
-      } else if (my > cy + h) {
-        direction = kDirDown;
-      }
-    } else if (cy - h < my && my < cy + h) {
-      if (mx < cx - h) {
-        direction = kDirLeft;
-      } else if (mx > cx + h) {
-        direction = kDirRight;
-      }
-    }
-    if (direction >= 0) {
-      strCursorID = "MOVECURSOR";
-      iCursorRotation = direction;
-      if (MouseDown(kMouseLeft) && iState == 0) TryToMove(direction);
-    }
-  }
+  if (!KeyDown(vk::RightShift) && !MouseDown(kMouseRight)) WalkByPointer(cx, cy);
   return 0;
 }
 

@@ -108,7 +108,15 @@ TEST_F(KeyboardTest, AWholeLevelAndBackByKeysAlone) {
   Press(vk::Escape);
   ASSERT_EQ(iPaused, 1);
   EXPECT_TRUE(HoveredAt(350.0f)) << "the pause menu opens on RETURN TO GAME";
-  EXPECT_TRUE(Drawn("Esc: menu \xB7 Backspace: undo \xB7 R: restart"));
+  EXPECT_TRUE(Drawn("Esc: menu \xB7 Backspace: undo \xB7 Y: redo \xB7 H: hint \xB7 R: restart"));
+  // The focus moves top to bottom: ... HINT, RETURN TO GAME, WATCH SOLUTION.
+  Press(vk::Down);
+  EXPECT_TRUE(HoveredAt(400.0f)) << "WATCH SOLUTION below RETURN TO GAME";
+  Press(vk::Up);
+  Press(vk::Up);
+  EXPECT_TRUE(HoveredAt(300.0f)) << "HINT above RETURN TO GAME";
+  Press(vk::Down);
+  EXPECT_TRUE(HoveredAt(350.0f));
   Press(vk::Enter);
   ASSERT_EQ(iPaused, -1);
   for (int i = 0; i < 3; ++i) Walk(vk::Right);

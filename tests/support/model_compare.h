@@ -8,8 +8,8 @@
 
 #include "levels/level_text.h"
 #include "screens/map_editor_state.h"
-#include "tool/replay.h"
 #include "solver/solver_model.h"
+#include "tool/replay.h"
 #include "world/game_object.h"
 #include "world/target_tile.h"
 

@@ -122,7 +122,8 @@ TEST_F(ReplayToolTest, BadInputExitsWith2) {
   ToolRun run = RunGlenrow({"replay", path, "RUx"});
   EXPECT_EQ(run.status, 2);
   EXPECT_TRUE(run.out.empty());
-  EXPECT_EQ(run.err, "glenrow replay: 'x' at position 3 is not a command (U, R, D, L walk; Z undoes)\n");
+  EXPECT_EQ(run.err,
+            "glenrow replay: 'x' at position 3 is not a command (U, R, D, L walk; Z undoes; Y redoes)\n");
   run = RunGlenrow({"replay", dir_.File("missing"), "R"});
   EXPECT_EQ(run.status, 2);
   EXPECT_TRUE(run.out.empty());

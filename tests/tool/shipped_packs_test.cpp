@@ -3,7 +3,9 @@
 // must pass, and each solution it reports, replayed by the real replay core,
 // must complete the level with every crystal in exactly its par. Along the
 // way, command by command, the solver's rules model must stand exactly where
-// the real objects stand.
+// the real objects stand. Each pack's pars and best solutions
+// (Media/Pars/<pack>.txt, Media/Solutions/<pack>.txt, written by
+// scripts/write_pars.sh) must agree with the check.
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings.h"
 #include "support/headless_fixture.h"
 #include "support/model_compare.h"
 #include "tool/commands.h"
@@ -94,6 +97,17 @@ TEST_F(ShippedPacksTest, EveryLevelSolvesAndItsSolutionReplaysInItsPar) {
       EXPECT_TRUE(replay->allCrystals) << pack << "/" << level << ": " << solution;
       EXPECT_EQ(replay->moves, par) << pack << "/" << level << ": " << solution;
       FollowSolution(*headless, pack + "/" + level, solution);
+
+      const std::string packName = std::filesystem::path(pack).filename().string();
+      const std::filesystem::path media = SourceDir() / "Media";
+      EXPECT_EQ(ReadSettingInt((media / "Pars" / (packName + ".txt")).string(), level), par)
+          << packName << "/" << level << ": the pars are out of date (scripts/write_pars.sh)";
+      const std::string shipped =
+          ReadSettingString((media / "Solutions" / (packName + ".txt")).string(), level);
+      const auto known = ReplayLevelFile(*headless, pack + "/" + level, shipped, &error);
+      ASSERT_TRUE(known.has_value()) << error;
+      EXPECT_TRUE(known->completed && known->allCrystals && known->moves == par)
+          << packName << "/" << level << ": the shipped solution " << shipped << " does not finish in par";
       const double seconds = row["seconds"];
       if (seconds >= slowest) {
         slowest = seconds;

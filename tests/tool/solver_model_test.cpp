@@ -16,11 +16,11 @@
 
 #include "levels/level_text.h"
 #include "screens/map_editor_state.h"
+#include "solver/solver_model.h"
 #include "support/headless_fixture.h"
 #include "support/model_compare.h"
 #include "tool/replay.h"
 #include "tool/solve_command.h"
-#include "solver/solver_model.h"
 #include "world/game_object.h"
 #include "world/target_tile.h"
 

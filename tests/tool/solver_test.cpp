@@ -5,10 +5,10 @@
 #include <string>
 
 #include "levels/level_text.h"
+#include "solver/solver.h"
 #include "support/headless_fixture.h"
 #include "tool/replay.h"
 #include "tool/solve_command.h"
-#include "solver/solver.h"
 
 namespace {
 

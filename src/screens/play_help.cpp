@@ -1,0 +1,322 @@
+#include "screens/play_help.h"
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "levels/pars.h"
+#include "media/sprite_bank.h"
+#include "platform/platform.h"
+#include "screens/level_selection.h"
+#include "world/game_object.h"
+
+int iHintArrowFrames = 0;
+int iHintDirection = -1;
+int iHintThinking = 0;
+std::string strHintText;
+int iWatching = 0;
+int iWatchedRun = 0;
+
+namespace {
+
+// The level being played in the solver's terms, and its known solution.
+struct LevelHelp {
+  solver::Grid grid;
+  std::unique_ptr<solver::Level> level;
+  std::optional<solver::KnownSolution> known;
+  std::string pack;
+  std::string file;
+};
+
+std::optional<LevelHelp> help;
+// What the current request is for; answers to older tickets are dropped.
+enum class Asked { Nothing, Hint, Watch };
+Asked asked = Asked::Nothing;
+bool hintWanted = false;
+bool watchWanted = false;
+int ticket = 0;
+solver::RestState askedFrom;
+bool positionShown = false;  // the hint text belongs to shownAt
+solver::RestState shownAt;
+std::string watchCommands;
+std::size_t watchNext = 0;
+int arrowPulse = 0;
+
+const std::string& CurrentLevelFileName() {
+  static const std::string none;
+  return iCurrentLevel >= 0 && iCurrentLevel < kListEntries ? strLevelFiles[iCurrentLevel] : none;
+}
+
+// The level as played now, with its known solution validated in the model
+// (the solution file may be older than the level: then it is not used).
+LevelHelp& CurrentHelp() {
+  const solver::Grid grid = solver::GridOfMap();
+  if (!help || help->grid.code != grid.code || help->pack != strCurrentPack ||
+      help->file != CurrentLevelFileName()) {
+    help.emplace();
+    help->grid = grid;
+    help->level = std::make_unique<solver::Level>(grid);
+    help->pack = strCurrentPack;
+    help->file = CurrentLevelFileName();
+    const std::string commands = ReadKnownSolution(help->pack, help->file);
+    if (!commands.empty()) help->known = solver::KnownSolution::Follow(grid, commands);
+  }
+  return *help;
+}
+
+bool LevelAtRest() {
+  for (const auto& object : liGameObjects)
+    if (object->iState != 0 || !object->liMoveQue.empty()) return false;
+  return true;
+}
+
+// Whether two resting states show the same position (facing and the tiles'
+// check phase aside).
+bool SamePosition(const solver::RestState& a, const solver::RestState& b) {
+  if (a.player.x != b.player.x || a.player.y != b.player.y || a.objects.size() != b.objects.size())
+    return false;
+  for (std::size_t i = 0; i < a.objects.size(); ++i) {
+    if (a.objects[i].visible != b.objects[i].visible) return false;
+    if (a.objects[i].visible && (a.objects[i].x != b.objects[i].x || a.objects[i].y != b.objects[i].y))
+      return false;
+  }
+  return a.keysCollected == b.keysCollected && a.crystalsCollected == b.crystalsCollected;
+}
+
+std::optional<solver::RestState> CurrentPosition() {
+  if (liGameObjects.empty()) return std::nullopt;
+  return solver::RestStateOfObjects(*CurrentHelp().level);
+}
+
+int DirectionOf(char command) {
+  for (int d = 0; d < 4; ++d)
+    if (solver::kCommandLetters[d] == command) return d;
+  return -1;
+}
+
+std::string MovesText(int moves) { return std::to_string(moves) + (moves == 1 ? " move" : " moves"); }
+
+void ClearHintDisplay() {
+  iHintArrowFrames = 0;
+  iHintDirection = -1;
+  strHintText.clear();
+  positionShown = false;
+}
+
+void ShowHint(const solver::Hint& hint, const solver::RestState& at) {
+  ClearHintDisplay();
+  positionShown = true;
+  shownAt = at;
+  switch (hint.verdict) {
+    case solver::Hint::Verdict::Finish:
+      iHintDirection = hint.next;
+      iHintArrowFrames = hint.next >= 0 ? kHintArrowFrames : 0;
+      arrowPulse = 0;
+      if (hint.allCrystals) {
+        strHintText = MovesText(hint.remaining) + " to go, all crystals";
+      } else if (hint.crystalsUnsettled) {
+        strHintText = MovesText(hint.remaining) + " to go; a way with every crystal was not found";
+      } else {
+        strHintText = MovesText(hint.remaining) + " to go, without every crystal";
+      }
+      break;
+    case solver::Hint::Verdict::DeadEnd:
+      strHintText = "This can no longer be finished: undo (Backspace) or restart (R)";
+      break;
+    case solver::Hint::Verdict::GaveUp:
+      strHintText = "Too many ways from here: the search gave up without an answer";
+      break;
+    case solver::Hint::Verdict::Cancelled:
+      break;
+  }
+}
+
+// Hands a search to the worker, or answers at once from the known solution.
+void Ask(Asked what, const solver::RestState& from) {
+  LevelHelp& level = CurrentHelp();
+  if (level.known) {
+    if (const auto hint = level.known->HintAt(from)) {
+      if (what == Asked::Hint) ShowHint(*hint, from);
+      if (what == Asked::Watch) {
+        watchCommands = hint->commands;
+        watchNext = 0;
+      }
+      return;
+    }
+  }
+  asked = what;
+  askedFrom = from;
+  iHintThinking = what == Asked::Hint ? 1 : 0;
+  PlayHintWorker().Ask(level.grid, from, ++ticket);
+}
+
+void TakeAnswer() {
+  if (asked == Asked::Nothing) return;
+  int answered = 0;
+  const auto hint = PlayHintWorker().Take(&answered);
+  if (!hint || answered != ticket) return;
+  const Asked what = asked;
+  asked = Asked::Nothing;
+  iHintThinking = 0;
+  const auto now = CurrentPosition();
+  // The player has moved on since: the answer is for a position left behind.
+  if (!now || !SamePosition(*now, askedFrom)) return;
+  if (what == Asked::Hint) ShowHint(*hint, askedFrom);
+  if (what == Asked::Watch) {
+    if (hint->verdict == solver::Hint::Verdict::Finish) {
+      watchCommands = hint->commands;
+      watchNext = 0;
+    } else {
+      iWatching = 0;
+      strHintText = "No solution to show from here";
+    }
+  }
+}
+
+// Any key or click hands the level back to the player.
+bool PlayerTookOver() {
+  bool took = !KeyHitsInOrder().empty();
+  for (const int button : {kMouseLeft, kMouseRight, kMouseMiddle}) took = MouseHit(button) != 0 || took;
+  if (took) {
+    FlushKeys();
+    FlushMouse();
+  }
+  return took;
+}
+
+void FeedWatchedSolution() {
+  if (PlayerTookOver()) {
+    iWatching = 0;
+    watchWanted = false;
+    if (asked == Asked::Watch) PlayHintWorker().Cancel();
+    asked = Asked::Nothing;
+    return;
+  }
+  if (watchWanted || asked == Asked::Watch || !LevelAtRest()) return;
+  if (watchNext >= watchCommands.size()) {
+    iWatching = 0;
+    return;
+  }
+  // Given at the first frame of rest, as a held key walks: walking speed.
+  iScriptedMove = DirectionOf(watchCommands[watchNext++]);
+}
+
+const TGAMEOBJECT* ThePlayer() {
+  for (auto it = liGameObjects.rbegin(); it != liGameObjects.rend(); ++it)
+    if ((*it)->strID == "PLAYER") return it->get();
+  return nullptr;
+}
+
+// A line of text on a dark band at the top of the screen.
+void DrawBanner(const std::string& text) {
+  const float width = static_cast<float>(GraphicsWidth());
+  SetColor(0, 0, 0);
+  SetAlpha(0.55f);
+  DrawRect(0.0f, 0.0f, width, 34.0f);
+  SetAlpha(1.0f);
+  SetColor(255, 255, 160);
+  SetScale(0.8f, 0.8f);
+  DrawText(text, width / 2.0f - 0.8f * static_cast<float>(TextWidth(text)) / 2.0f, 6.0f);
+  SetScale(1.0f, 1.0f);
+  SetColor(255, 255, 255);
+}
+
+}  // namespace
+
+solver::HintWorker& PlayHintWorker() {
+  static solver::HintWorker worker;
+  return worker;
+}
+
+void RequestHint() {
+  if (iWatching != 0) return;
+  ClearHintDisplay();
+  hintWanted = true;
+}
+
+void StartWatching() {
+  ResetPlayHelp();
+  iWatching = 1;
+  iWatchedRun = 1;
+  watchWanted = true;
+  watchCommands.clear();
+  watchNext = 0;
+}
+
+void ResetPlayHelp() {
+  PlayHintWorker().Cancel();
+  help.reset();  // the level or its solution file may change before the next run
+  asked = Asked::Nothing;
+  hintWanted = false;
+  watchWanted = false;
+  iHintThinking = 0;
+  iWatching = 0;
+  iWatchedRun = 0;
+  watchCommands.clear();
+  watchNext = 0;
+  ClearHintDisplay();
+}
+
+void UpdatePlayHelp() {
+  TakeAnswer();
+  if (iWatching != 0) {
+    if (watchWanted && LevelAtRest()) {
+      watchWanted = false;
+      if (const auto from = CurrentPosition()) {
+        Ask(Asked::Watch, *from);
+      } else {
+        iWatching = 0;
+      }
+    }
+    if (iWatching != 0) FeedWatchedSolution();
+    return;
+  }
+  if (hintWanted && LevelAtRest()) {
+    hintWanted = false;
+    if (const auto from = CurrentPosition()) {
+      Ask(Asked::Hint, *from);
+    } else {
+      strHintText = "No hint from here";
+    }
+  }
+  if (asked == Asked::Hint) {
+    // Moved on while the search runs: its answer would be for a position left behind.
+    const auto now = LevelAtRest() ? CurrentPosition() : std::nullopt;
+    if (!now || !SamePosition(*now, askedFrom)) {
+      PlayHintWorker().Cancel();
+      asked = Asked::Nothing;
+      iHintThinking = 0;
+    }
+  }
+  if (iHintArrowFrames > 0) --iHintArrowFrames;
+  ++arrowPulse;
+  // A hint belongs to its position: once the player moves on, it goes.
+  if (positionShown) {
+    const auto now = LevelAtRest() ? CurrentPosition() : std::nullopt;
+    if (!now || !SamePosition(*now, shownAt)) ClearHintDisplay();
+  }
+}
+
+void RenderPlayHelp() {
+  const TGAMEOBJECT* player = ThePlayer();
+  if (iHintArrowFrames > 0 && iHintDirection >= 0 && player != nullptr) {
+    const float x = player->fXPos + static_cast<float>(iTileSize * solver::kDx[iHintDirection]);
+    const float y = player->fYPos + static_cast<float>(iTileSize * solver::kDy[iHintDirection]);
+    SetAlpha(0.65f + 0.35f * std::sin(static_cast<float>(arrowPulse) * 0.15f));
+    SetColor(255, 240, 120);
+    SetRotation(static_cast<float>(iHintDirection * 90));
+    SetScale(1.2f, 1.2f);
+    SpriteBank.QDraw2("MOVECURSOR", x, y, 0);
+    SetScale(1.0f, 1.0f);
+    SetRotation(0.0f);
+    SetColor(255, 255, 255);
+    SetAlpha(1.0f);
+  }
+  if (!strHintText.empty()) {
+    DrawBanner(strHintText);
+  } else if (iHintThinking != 0 || (iWatching != 0 && (watchWanted || asked == Asked::Watch))) {
+    DrawBanner("thinking...");
+  } else if (iWatching != 0) {
+    DrawBanner("Watching the solution: any key takes over");
+  }
+}

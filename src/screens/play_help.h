@@ -1,0 +1,31 @@
+// Help during level play: hints (the next step and the moves still needed,
+// worked out by the solver on a worker thread, or at once from the pack's
+// known solution) and watching a solution played by the real objects.
+#pragma once
+
+#include <string>
+
+#include "solver/hint.h"
+
+// Frames the hint's arrow stays up (about four seconds).
+inline constexpr int kHintArrowFrames = 280;
+
+extern int iHintArrowFrames;  // frames left of the arrow, 0 none
+extern int iHintDirection;    // where the arrow points, -1 none
+extern int iHintThinking;     // 1 while a search for the player runs
+extern std::string strHintText;
+extern int iWatching;    // 1 while the game plays the solution
+extern int iWatchedRun;  // 1 when this run was played by the game: it is never a best
+
+// Asks for a hint from the position the level rests in next.
+void RequestHint();
+// Plays the level's solution from the start (the caller has just restarted the level).
+void StartWatching();
+// Each frame of play (running, not completed, no info box), before the objects move.
+void UpdatePlayHelp();
+// Over the objects: the arrow, the hint text and the thinking mark.
+void RenderPlayHelp();
+// The level was restarted or left: no hint, no watching, no search.
+void ResetPlayHelp();
+// The worker that searches for the player (tests hold it).
+solver::HintWorker& PlayHintWorker();

@@ -1,0 +1,296 @@
+#include "solver/hint.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string_view>
+#include <utility>
+
+#include "levels/level_grid.h"
+#include "world/game_object.h"
+#include "world/grid_codes.h"
+#include "world/target_tile.h"
+
+namespace solver {
+
+namespace {
+
+bool IsLayerOneObject(const std::string& id, Kind* kind) {
+  static const std::pair<std::string_view, Kind> kKinds[] = {
+      {"DOOR", Kind::Door},       {"CRATE", Kind::Crate},     {"STONE", Kind::Stone},
+      {"BOULDER", Kind::Boulder}, {"CRYSTAL", Kind::Crystal}, {"KEY", Kind::Key},
+  };
+  for (const auto& [name, k] : kKinds) {
+    if (id == name) {
+      *kind = k;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A world position in pixels as a cell; false when it is not on a cell.
+bool CellOf(float x, float y, int* cx, int* cy) {
+  const int ix = static_cast<int>(x);
+  const int iy = static_cast<int>(y);
+  if (static_cast<float>(ix) != x || static_cast<float>(iy) != y) return false;
+  if (ix % iTileSize != 0 || iy % iTileSize != 0) return false;
+  *cx = ix / iTileSize;
+  *cy = iy / iTileSize;
+  return true;
+}
+
+int DirectionOf(char command) {
+  for (int d = 0; d < 4; ++d)
+    if (kCommandLetters[d] == command) return d;
+  return -1;
+}
+
+}  // namespace
+
+Grid GridOfMap() {
+  Grid grid;
+  for (int l = 0; l < kGridLayers; ++l)
+    for (int x = 0; x < kGridWidth; ++x)
+      for (int y = 0; y < kGridHeight; ++y) grid.at(l, x, y) = iMapGrid[l][x][y];
+  return grid;
+}
+
+std::optional<RestState> RestStateOfObjects(const Level& level) {
+  RestState state;
+  const auto& objects = level.objects();
+  bool havePlayer = false;
+  for (const auto& owned : liGameObjects) {
+    const TGAMEOBJECT& object = *owned;
+    if (object.iState != 0 || !object.liMoveQue.empty()) return std::nullopt;
+    Kind kind{};
+    if (object.strID == "PLAYER") {
+      if (!CellOf(object.fXPos, object.fYPos, &state.player.x, &state.player.y)) return std::nullopt;
+      if (!Level::InArea(state.player.x, state.player.y)) return std::nullopt;
+      state.player.dir = object.iDirection;
+      havePlayer = true;
+    } else if (IsLayerOneObject(object.strID, &kind)) {
+      const std::size_t i = state.objects.size();
+      if (i >= objects.size() || objects[i].kind != kind) return std::nullopt;
+      ObjectState s;
+      s.visible = object.iVisible != 0;
+      s.dir = object.iDirection;
+      if (!CellOf(object.fXPos, object.fYPos, &s.x, &s.y)) {
+        // A burst crate stays where it burst, off the grid's steps or not.
+        if (s.visible) return std::nullopt;
+        s.x = s.y = -1000;
+      } else if (s.visible && !Level::InArea(s.x, s.y)) {
+        return std::nullopt;
+      }
+      state.objects.push_back(s);
+    } else if (const auto* tile = dynamic_cast<const TTARGETTILE*>(&object)) {
+      state.tileActive.push_back(static_cast<std::uint8_t>(tile->iActive != 0 ? 1 : 0));
+      state.checkTick = tile->iCheckTick;
+    }
+  }
+  if (!havePlayer || state.objects.size() != objects.size()) return std::nullopt;
+  if (static_cast<int>(state.tileActive.size()) != level.tileCount()) return std::nullopt;
+  state.moves = iMovesMade;
+  state.keysCollected = iKeysCollected;
+  state.crystalsCollected = iCrystalsCollected;
+  return state;
+}
+
+Hint FindHint(const Grid& grid, const RestState& from, const HintOptions& options) {
+  const auto start = std::chrono::steady_clock::now();
+  const Level level(grid);
+  Hint hint;
+  auto finish = [&](Hint h) {
+    h.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return h;
+  };
+  if (from.keysCollected >= level.keysTotal()) {
+    hint.verdict = Hint::Verdict::Finish;
+    hint.allCrystals = from.crystalsCollected >= level.crystalsTotal();
+    return finish(hint);
+  }
+  auto cancelled = [&options] { return options.cancel != nullptr && options.cancel->load(); };
+
+  SolveOptions solve;
+  solve.start = &from;
+  solve.maxStates = options.maxStates;
+  solve.cancel = options.cancel;
+  solve.allCrystals = true;
+  const SolveResult all = Solve(grid, solve);
+  hint.states = all.states;
+  hint.peakBytes = all.peakBytes;
+  if (cancelled()) {
+    hint.verdict = Hint::Verdict::Cancelled;
+    return finish(hint);
+  }
+  SolveResult found = all;
+  hint.allCrystals = all.solvable;
+  if (!all.solvable) {
+    // No way with every crystal (or none found within the cap): any way at all.
+    solve.allCrystals = false;
+    found = Solve(grid, solve);
+    hint.states += found.states;
+    hint.peakBytes = std::max(hint.peakBytes, found.peakBytes);
+    if (cancelled()) {
+      hint.verdict = Hint::Verdict::Cancelled;
+      return finish(hint);
+    }
+    hint.crystalsUnsettled = all.gaveUp;
+  }
+  if (found.solvable) {
+    hint.verdict = Hint::Verdict::Finish;
+    hint.remaining = found.moves;
+    hint.commands = found.solution;
+    hint.next = found.solution.empty() ? -1 : DirectionOf(found.solution.front());
+  } else {
+    hint.verdict = found.gaveUp ? Hint::Verdict::GaveUp : Hint::Verdict::DeadEnd;
+  }
+  return finish(hint);
+}
+
+// --- known solutions -----------------------------------------------------------
+
+std::optional<KnownSolution> KnownSolution::Follow(const Grid& grid, const std::string& commands) {
+  KnownSolution known;
+  known.level_ = std::make_shared<const Level>(grid);
+  known.commands_ = commands;
+  const Level& level = *known.level_;
+  if (level.keysTotal() == 0) return std::nullopt;
+  Sim sim(level);
+  std::string key(static_cast<std::size_t>(sim.keySize()), '\0');
+  int moves = 0;
+  bool completed = false;
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    const int d = DirectionOf(commands[i]);
+    if (d < 0 || completed) return std::nullopt;
+    sim.SaveKey(reinterpret_cast<std::uint8_t*>(key.data()));
+    known.movesBefore_.push_back(moves);
+    known.index_[known.PositionOf(key)] = static_cast<int>(i);
+    const StepResult step = sim.Apply(d);
+    moves += step.moves;
+    if (step.outcome == Outcome::Completed) {
+      completed = true;
+    } else if (step.outcome != Outcome::Rest) {
+      return std::nullopt;
+    }
+  }
+  if (!completed || sim.crystalsCollected() < level.crystalsTotal()) return std::nullopt;
+  known.moves_ = moves;
+  return known;
+}
+
+std::string KnownSolution::PositionOf(std::string key) const {
+  // The tiles' check phase (the key's last byte) is left out: a player who
+  // waited a few frames at rest still stands on the path.
+  if (level_->tilesMatter()) key.pop_back();
+  return key;
+}
+
+std::optional<Hint> KnownSolution::HintAt(const RestState& state) const {
+  if (state.objects.size() != level_->objects().size()) return std::nullopt;
+  Sim sim(*level_);
+  sim.Load(state);
+  std::string key(static_cast<std::size_t>(sim.keySize()), '\0');
+  sim.SaveKey(reinterpret_cast<std::uint8_t*>(key.data()));
+  const auto at = index_.find(PositionOf(key));
+  if (at == index_.end()) return std::nullopt;
+  const int i = at->second;
+  // The rest of the path must hold from here as it is, phase included.
+  int moves = 0;
+  bool completed = false;
+  for (std::size_t c = static_cast<std::size_t>(i); c < commands_.size() && !completed; ++c) {
+    const StepResult step = sim.Apply(DirectionOf(commands_[c]));
+    moves += step.moves;
+    completed = step.outcome == Outcome::Completed;
+    if (!completed && step.outcome != Outcome::Rest) return std::nullopt;
+  }
+  if (!completed || sim.crystalsCollected() < level_->crystalsTotal() ||
+      moves != moves_ - movesBefore_[static_cast<std::size_t>(i)]) {
+    return std::nullopt;
+  }
+  Hint hint;
+  hint.verdict = Hint::Verdict::Finish;
+  hint.allCrystals = true;
+  hint.known = true;
+  hint.commands = commands_.substr(static_cast<std::size_t>(i));
+  hint.next = DirectionOf(commands_[static_cast<std::size_t>(i)]);
+  hint.remaining = moves_ - movesBefore_[static_cast<std::size_t>(i)];
+  return hint;
+}
+
+// --- the worker ------------------------------------------------------------------
+
+HintWorker::~HintWorker() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+    pending_.reset();
+    cancel_ = true;
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void HintWorker::Ask(const Grid& grid, const RestState& from, int ticket, long maxStates) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_ = Job{grid, from, ticket, maxStates};
+    newest_ = ticket;
+    done_.reset();
+    cancel_ = true;  // the search running now, if any, is outdated
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  }
+  wake_.notify_all();
+}
+
+std::optional<Hint> HintWorker::Take(int* ticket) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!done_ || done_->first != newest_) return std::nullopt;
+  if (ticket != nullptr) *ticket = done_->first;
+  Hint hint = std::move(done_->second);
+  done_.reset();
+  return hint;
+}
+
+void HintWorker::Cancel() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  pending_.reset();
+  done_.reset();
+  cancel_ = true;
+  ++newest_;
+}
+
+bool HintWorker::Busy() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return pending_.has_value() || running_;
+}
+
+void HintWorker::Hold(bool held) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ = held;
+  }
+  wake_.notify_all();
+}
+
+void HintWorker::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (true) {
+    wake_.wait(lock, [this] { return stop_ || (pending_.has_value() && !held_); });
+    if (stop_) return;
+    Job job = std::move(*pending_);
+    pending_.reset();
+    cancel_ = false;
+    running_ = true;
+    lock.unlock();
+    HintOptions options;
+    options.maxStates = job.maxStates;
+    options.cancel = &cancel_;
+    Hint hint = FindHint(job.grid, job.from, options);
+    lock.lock();
+    running_ = false;
+    if (hint.verdict != Hint::Verdict::Cancelled && job.ticket == newest_)
+      done_.emplace(job.ticket, std::move(hint));
+  }
+}
+
+}  // namespace solver

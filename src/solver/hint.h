@@ -1,0 +1,128 @@
+// Hints: the next step from a resting position and the fewest moves still
+// needed, with every crystal when that can still be done. A known solution
+// (a pack's shipped best) answers at once for every position along it; other
+// positions are searched, in level play on a worker thread so that no frame
+// waits for the search.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "solver/solver.h"
+#include "solver/solver_model.h"
+
+namespace solver {
+
+// States a hint search expands at most: every shipped level solves from its
+// start within it, and it bounds the memory of a search (about 50 bytes a state).
+inline constexpr long kHintStateCap = 3'000'000;
+
+struct Hint {
+  enum class Verdict {
+    Finish,     // a way to the end was found
+    DeadEnd,    // the level can no longer be completed from here
+    GaveUp,     // the search reached its state cap before it was settled
+    Cancelled,  // another request ended the search
+  };
+  Verdict verdict = Verdict::DeadEnd;
+  bool allCrystals = false;        // the way found collects every crystal
+  bool crystalsUnsettled = false;  // the search for a way with every crystal gave up
+  int next = -1;                   // direction code of the next command; -1 when none is needed
+  int remaining = 0;               // fewest moves still needed
+  std::string commands;            // the whole way from here (U R D L)
+  bool known = false;              // answered by a known solution, without a search
+  long states = 0;                 // states the search expanded
+  std::size_t peakBytes = 0;       // the most memory a search held
+  double seconds = 0.0;
+};
+
+struct HintOptions {
+  long maxStates = kHintStateCap;
+  const std::atomic<bool>* cancel = nullptr;
+};
+
+// The level's grid as the level grid (iMapGrid) holds it now.
+Grid GridOfMap();
+
+// The running level's objects (liGameObjects and the counters) as a resting
+// state of the model; nullopt while anything moves, or when the objects are
+// not those of the level or stand where the model does not follow them.
+std::optional<RestState> RestStateOfObjects(const Level& level);
+
+// Searches from a resting state of the level: the fewest moves with every
+// crystal, or failing that the fewest at all.
+Hint FindHint(const Grid& grid, const RestState& from, const HintOptions& options = {});
+
+// A known solution played out in the model: the resting positions along it.
+class KnownSolution {
+ public:
+  // nullopt when the commands do not complete the level with every crystal.
+  static std::optional<KnownSolution> Follow(const Grid& grid, const std::string& commands);
+
+  // The answer for a position on the path (any history that reached it);
+  // nullopt for a position off the path.
+  std::optional<Hint> HintAt(const RestState& state) const;
+
+  const std::string& commands() const { return commands_; }
+  int moves() const { return moves_; }
+
+ private:
+  KnownSolution() = default;
+  std::string PositionOf(std::string key) const;
+
+  std::shared_ptr<const Level> level_;
+  std::string commands_;
+  int moves_ = 0;
+  std::vector<int> movesBefore_;                // moves made before command i
+  std::unordered_map<std::string, int> index_;  // state key -> the last command index at it
+};
+
+// A worker thread for hint searches. Ask hands it a search and returns at
+// once; a newer Ask ends the older search, whose answer is never handed out.
+class HintWorker {
+ public:
+  HintWorker() = default;
+  ~HintWorker();
+  HintWorker(const HintWorker&) = delete;
+  HintWorker& operator=(const HintWorker&) = delete;
+
+  void Ask(const Grid& grid, const RestState& from, int ticket, long maxStates = kHintStateCap);
+  // The answer to the newest request, once, when it is ready.
+  std::optional<Hint> Take(int* ticket);
+  // Ends the current search and forgets every request.
+  void Cancel();
+  // Whether a search is waiting or running.
+  bool Busy() const;
+  // While held, the worker starts no search (tests use it to show that the
+  // frame loop goes on while a search is outstanding).
+  void Hold(bool held);
+
+ private:
+  struct Job {
+    Grid grid;
+    RestState from;
+    int ticket = 0;
+    long maxStates = kHintStateCap;
+  };
+  void Run();
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::optional<Job> pending_;
+  std::optional<std::pair<int, Hint>> done_;
+  std::atomic<bool> cancel_{false};
+  bool running_ = false;
+  bool held_ = false;
+  bool stop_ = false;
+  int newest_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace solver
