@@ -1,5 +1,6 @@
 #include "screens/level_selection.h"
 
+#include "app/settings.h"
 #include "levels/hiscore.h"
 #include "levels/pars.h"
 #include "media/sprite_bank.h"
