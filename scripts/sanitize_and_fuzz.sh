@@ -33,10 +33,12 @@ passed=0
 failed=0
 
 if [ "$only" != "--fuzz-only" ]; then
-  # The solver-heavy tests take minutes under the sanitizers and exercise no
-  # code the rest of the suite and the solver's fuzz target leave out.
+  # The solver-heavy tests over every shipped level take minutes under the
+  # sanitizers and exercise no code that the rest of the suite and the
+  # solver's fuzz target leave out.
   slow="ShippedPacksTest.EveryLevelSolvesAndItsSolutionReplaysInItsPar"
   slow+=":SolverModelTest.EveryCommandFromEveryRestingStateMatchesTheRealObjects"
+  slow+=":ShippedHintTest.HintsAlongEveryShippedSolution"
   unit_start=$(date +%s)
   if GLENROW_SOURCE_DIR="$PWD" GLENROW_BUILD_DIR="$PWD/$build" \
     "$build/glenrow_tests" --gtest_filter="-$slow" --gtest_brief=1 >"$build/unit.log" 2>&1; then
