@@ -3,7 +3,9 @@
 # the game font, builds into build/, then runs the game or the tests.
 #   scripts/setup.sh          set up and build
 #   scripts/setup.sh --run    ... then start the game from the repository folder
-#   scripts/setup.sh --test   ... then run every test with ctest
+#   scripts/setup.sh --test   ... then run every test with ctest, then the unit tests under
+#                             ASan+UBSan and each fuzz target for 30 s (scripts/sanitize_and_fuzz.sh;
+#                             SANITIZE_AND_FUZZ=0 leaves that out)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,6 +24,7 @@ packages=(
   xvfb xauth xdotool imagemagick clang-format
   librsvg2-bin sox ccache
   desktop-file-utils appstream dpkg-dev
+  clang libclang-rt-14-dev
 )
 missing=()
 for package in "${packages[@]}"; do
@@ -51,5 +54,8 @@ cmake --build build -j"$jobs"
 
 case "$mode" in
   --run) exec ./build/tibbit-glenrow-2 "$@" ;;
-  --test) cd build && exec ctest --output-on-failure -j"$jobs" ;;
+  --test)
+    (cd build && ctest --output-on-failure -j"$jobs")
+    [ "${SANITIZE_AND_FUZZ:-1}" = "0" ] || scripts/sanitize_and_fuzz.sh
+    ;;
 esac

@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/settings.h"
+#include "files/data_paths.h"
 #include "media/pointer.h"
 #include "media/sound_bank.h"
 #include "media/sprite_bank.h"
@@ -152,9 +153,11 @@ int TAPP::Execute() {
   hWnd = static_cast<std::int64_t>(ActiveWindowHandle());
   EnableMinimize(hWnd);
 
+  strInitFailure.clear();
   if (OnInit() == 0) {
     DebugLog("Error occured on Init phase!");
-    Notify("Error occured during Init phase!");
+    Notify("Error occured during Init phase!" +
+           (strInitFailure.empty() ? std::string() : "\nCould not load: " + strInitFailure));
     return 0;
   }
 
@@ -202,8 +205,13 @@ int TAPP::RestartGraphics() {
 
 int TAPP::ToggleFullScreen() {
   iFullScreen = iFullScreen != 0 ? 0 : 1;
-  StoreSetting(strSettingsFile, "FULLSCREEN", iFullScreen != 0 ? "1" : "0");
+  std::string why;
+  MakeFolderFor(strSettingsFile);
+  const bool stored =
+      StoreSetting(strSettingsFile, "FULLSCREEN", iFullScreen != 0 ? "1" : "0", KeyMatch::Prefix, &why);
   RestartGraphics();
+  // The game keeps the mode it switched to; the player is told it will not last.
+  if (!stored) Notify("Could not save your settings: " + why);
   return 0;
 }
 

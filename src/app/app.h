@@ -34,6 +34,8 @@ class TAPP {
 
   std::int64_t hWnd = 0;
   std::string strSettingsFile = "Settings.ini";
+  // The file OnInit could not load, named in the start-up notice.
+  std::string strInitFailure;
 };
 
 // Thrown to end the program at once with an exit status, after the player has

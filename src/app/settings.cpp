@@ -21,6 +21,10 @@
 
 namespace {
 
+// Settings, best scores and pack information are a few dozen lines; a file
+// far larger than that is not one of them and is not taken into memory.
+constexpr std::size_t kMaxKeyedFileBytes = 16u * 1024u * 1024u;
+
 // Splits file content into lines: LF or NUL ends a line, CR is dropped
 // wherever it stands, and a last line without an end still counts.
 std::vector<std::string> SplitLines(const std::string& content) {
@@ -41,8 +45,8 @@ std::vector<std::string> SplitLines(const std::string& content) {
   return lines;
 }
 
-std::optional<std::vector<std::string>> ReadLines(const std::string& file) {
-  const auto content = ReadWholeFile(file);
+std::optional<std::vector<std::string>> ReadLines(const std::string& file, std::string* error) {
+  const auto content = ReadWholeFile(file, kMaxKeyedFileBytes, error);
   if (!content) return std::nullopt;
   return SplitLines(*content);
 }
@@ -65,17 +69,27 @@ std::string RemoveAll(const std::string& line, const std::string& pattern) {
   return out;
 }
 
-std::optional<std::string> FindValue(const std::string& file, const std::string& key) {
-  const std::string pattern = key + "=";
-  const auto lines = ReadLines(file);
-  if (!lines) {
+bool LineHolds(const std::string& line, const std::string& pattern, KeyMatch match, std::string& value) {
+  if (!StartsWith(line, pattern)) return false;
+  value = RemoveAll(line, pattern);
+  return match == KeyMatch::Prefix || value.find('=') == std::string::npos;
+}
+
+std::optional<std::string> FindValue(const std::string& file, const std::string& key, KeyMatch match) {
+  const auto content = ReadWholeFile(file, kMaxKeyedFileBytes);
+  if (!content) {
     DebugLog("Failed to open requested ini-file from: " + file);
     return std::nullopt;
   }
-  for (const auto& line : *lines) {
-    if (StartsWith(line, pattern)) return RemoveAll(line, pattern);
-  }
+  if (auto found = FindSettingLine(*content, key, match)) return std::move(found->value);
   return std::nullopt;
+}
+
+// Whether there is nothing at path (or its folder is missing), as opposed to
+// something that cannot be read.
+bool NothingThere(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
 int DigitValue(char c) {
@@ -116,31 +130,56 @@ int SettingTextToInt(const std::string& text) {
   return static_cast<int>(value);
 }
 
-int ReadSettingInt(const std::string& file, const std::string& key) {
-  if (const auto value = FindValue(file, key)) return SettingTextToInt(*value);
+std::optional<SettingLine> FindSettingLine(const std::string& content, const std::string& key,
+                                           KeyMatch match) {
+  const std::string pattern = key + "=";
+  const auto lines = SplitLines(content);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string value;
+    if (LineHolds(lines[i], pattern, match, value)) return SettingLine{i, std::move(value)};
+  }
+  return std::nullopt;
+}
+
+int ReadSettingInt(const std::string& file, const std::string& key, KeyMatch match) {
+  if (const auto value = FindValue(file, key, match)) return SettingTextToInt(*value);
   DebugLog("Returning NULL value from 'ReadSettingInt'-function, while searching for: " + key);
   return 0;
 }
 
-std::string ReadSettingString(const std::string& file, const std::string& key) {
-  if (const auto value = FindValue(file, key)) return *value;
+std::string ReadSettingString(const std::string& file, const std::string& key, KeyMatch match) {
+  if (const auto value = FindValue(file, key, match)) return *value;
   DebugLog("Returning zero value from 'ReadSettingInt'-function, while searching for: " + key);
   return "";
 }
 
 int WriteSetting(const std::string& file, const std::string& key, const std::string& value) {
-  auto existing = ReadLines(file);
+  StoreSetting(file, key, value, KeyMatch::Prefix);
+  return 0;
+}
+
+bool StoreSetting(const std::string& file, const std::string& key, const std::string& value, KeyMatch match,
+                  std::string* error) {
+  std::string why;
+  auto existing = ReadLines(file, &why);
   std::vector<std::string> lines;
   if (existing) {
     lines = std::move(*existing);
   } else {
     DebugLog("Failed to open file from: " + file);
+    if (!NothingThere(file)) {
+      // Writing now would throw away whatever the file holds.
+      DebugLog("Failed to write file: " + file + " (" + why + ")");
+      if (error != nullptr) *error = file + " cannot be read: " + why;
+      return false;
+    }
   }
   const std::string pattern = key + "=";
   const std::string newLine = key + "=" + value;
   bool replaced = false;
   for (auto& line : lines) {
-    if (StartsWith(line, pattern)) {
+    std::string old;
+    if (LineHolds(line, pattern, match, old)) {
       line = newLine;
       replaced = true;
     }
@@ -154,23 +193,25 @@ int WriteSetting(const std::string& file, const std::string& key, const std::str
     content += line;
     content += "\r\n";
   }
-  if (!WriteFileAtomically(file, content)) DebugLog("Failed to write file: " + file);
-  return 0;
+  if (!WriteFileAtomically(file, content, &why)) {
+    DebugLog("Failed to write file: " + file + " (" + why + ")");
+    if (error != nullptr) *error = why;
+    return false;
+  }
+  return true;
 }
 
 int CountRows(const std::string& file) {
   // Opened for reading and writing, as the game always has: a file that
   // cannot be written to counts as not there.
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) return 0;
-  std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
-  if (!stream) return 0;
+  if (access(file.c_str(), R_OK | W_OK) != 0) return 0;
+  const auto content = ReadWholeFile(file, kMaxKeyedFileBytes);
+  if (!content) return 0;
   DebugLog("Counting Rows");
-  const std::string content((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-  return static_cast<int>(SplitLines(content).size());
+  return static_cast<int>(SplitLines(*content).size());
 }
 
 int StoreSetting(const std::string& file, const std::string& key, const std::string& value) {
   MakeFolderFor(file);
-  return WriteSetting(file, key, value);
+  return StoreSetting(file, key, value, KeyMatch::Prefix) ? 1 : 0;
 }

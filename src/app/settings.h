@@ -2,17 +2,42 @@
 // INFO.txt and the hiscore files all go through these four functions.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
-int ReadSettingInt(const std::string& file, const std::string& key);
-std::string ReadSettingString(const std::string& file, const std::string& key);
+// How a key finds its line. Prefix: the first line that begins with the key
+// and "=". Exact: the same, but a line whose value (every key + "=" removed)
+// still holds a "=" belongs to a longer key with a "=" in it: the line
+// "a=b=12" is the key "a=b" with 12, never the key "a". The best scores use
+// Exact, as their keys are level names and their values plain numbers.
+enum class KeyMatch { Prefix, Exact };
+
+int ReadSettingInt(const std::string& file, const std::string& key, KeyMatch match = KeyMatch::Prefix);
+std::string ReadSettingString(const std::string& file, const std::string& key,
+                              KeyMatch match = KeyMatch::Prefix);
 // Always returns 0. The new content goes to a temporary file in the same
 // folder that is renamed over the old one, so a failed write loses nothing.
 int WriteSetting(const std::string& file, const std::string& key, const std::string& value);
+// WriteSetting that tells: false with the reason ("Permission denied", "No
+// space left on device") when nothing was stored. A file that is there but
+// cannot be read (not a regular file, too large, no permission) is never
+// replaced, since its lines could not be kept.
+bool StoreSetting(const std::string& file, const std::string& key, const std::string& value, KeyMatch match,
+                  std::string* error = nullptr);
 int CountRows(const std::string& file);
 // WriteSetting for the player's own files: the folder is made on the first
 // write (an installed game's settings folder starts missing).
 int StoreSetting(const std::string& file, const std::string& key, const std::string& value);
+
+// The key's line in content already read, as the readers find it: its
+// index among the lines and its value.
+struct SettingLine {
+  std::size_t index = 0;
+  std::string value;
+};
+std::optional<SettingLine> FindSettingLine(const std::string& content, const std::string& key,
+                                           KeyMatch match = KeyMatch::Prefix);
 
 // The integer conversion the readers use: leading blanks, optional sign, then
 // decimal digits, "$" hexadecimal or "%" binary; stops at the first misfit.

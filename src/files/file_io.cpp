@@ -1,20 +1,26 @@
 #include "files/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "platform/common/file_read.h"
 
 #include "platform/platform.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Temporary files are named "." + target name + kSavingMark + six characters.
+const char* const kSavingMark = ".saving-";
 
 // Permissions for the new file: those of the file it replaces, else the
 // usual ones for a new file.
@@ -39,37 +45,105 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-}  // namespace
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::error_code ec;
-  // A folder opens as a stream on Linux but cannot be read: treat it as missing.
-  if (path.empty() || fs::is_directory(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+bool IsTemporaryName(const std::string& name) {
+  const std::size_t mark = name.rfind(kSavingMark);
+  return name.size() > 1 && name[0] == '.' && mark != std::string::npos && mark > 1 &&
+         name.size() == mark + std::strlen(kSavingMark) + 6;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
+// A writer holds a lock on its temporary file until it is renamed or
+// removed, so a temporary that can be locked was left by a save that died.
+void RemoveStaleTemporaries(const fs::path& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (!IsTemporaryName(name)) continue;
+    const fs::path path = folder / name;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0)
+      unlink(path.c_str());
+    close(fd);
+  }
+  closedir(dir);
+}
+
+// Makes the rename itself durable; file systems that cannot sync a folder
+// are left as they are.
+void SyncFolder(const fs::path& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// Creates and locks a temporary file beside the target. -1 with errno set
+// when none can be made.
+int CreateLockedTemporary(const fs::path& folder, const fs::path& target, std::string& temporary) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    temporary = (folder / ("." + target.filename().string() + kSavingMark + "XXXXXX")).string();
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) return -1;
+    // Another writer's cleaning may have taken the file between its creation
+    // and the lock; then the name no longer leads to it, and we start again.
+    struct stat mine {};
+    struct stat named {};
+    if (flock(fd, LOCK_EX) == 0 && fstat(fd, &mine) == 0 && stat(temporary.c_str(), &named) == 0 &&
+        mine.st_ino == named.st_ino && mine.st_dev == named.st_dev)
+      return fd;
+    close(fd);
+  }
+  errno = EAGAIN;
+  return -1;
+}
+
+bool Fail(std::string* error, const std::string& why) {
+  if (error != nullptr) *error = why;
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string* error) {
+  return ReadRegularFile(path, maxBytes, error);
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
   std::error_code ec;
-  if (path.empty()) return false;
+  if (path.empty()) return Fail(error, "no file name");
   fs::path target(path);
   // Write through a link to its file rather than replacing the link.
   if (fs::is_symlink(target, ec)) {
     const fs::path resolved = fs::weakly_canonical(target, ec);
     if (!ec) target = resolved;
   }
-  if (fs::is_directory(target, ec)) return false;
+  if (fs::is_directory(target, ec)) return Fail(error, "it is a folder");
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string temporary = (folder / ("." + target.filename().string() + ".saving-XXXXXX")).string();
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
-  bool ok = (fchmod(fd, NewFileMode(target)) == 0 || errno == EPERM) &&
+  RemoveStaleTemporaries(folder);
+  std::string temporary;
+  const int fd = CreateLockedTemporary(folder, target, temporary);
+  if (fd < 0) return Fail(error, std::strerror(errno));
+  // A second descriptor keeps the lock until the name is settled, while the
+  // first is closed before the rename so that a failed close fails the save.
+  const int lockFd = dup(fd);
+  bool ok = lockFd >= 0 && (fchmod(fd, NewFileMode(target)) == 0 || errno == EPERM) &&
             WriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok) ok = std::rename(temporary.c_str(), target.c_str()) == 0;
+  int saved = ok ? 0 : errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
+  if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) {
+    ok = false;
+    saved = errno;
+  }
   if (!ok) unlink(temporary.c_str());
-  return ok;
+  if (lockFd >= 0) close(lockFd);
+  if (!ok) return Fail(error, std::strerror(saved));
+  SyncFolder(folder);
+  return true;
 }
 
 std::optional<std::vector<std::string>> ListFolder(const std::string& folder, ListedEntries which) {

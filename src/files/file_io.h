@@ -3,20 +3,27 @@
 // there is one rule for what counts as readable and one way to replace a file.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
-// The whole content of a file; nullopt when it is missing, a folder or cannot
-// be read.
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// The whole content of a file; nullopt when it is missing, not a regular file
+// (a folder, FIFO or device: refused without blocking), larger than maxBytes
+// or cannot be read. *error, when given, then says why in a few words.
+std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes = 64u * 1024u * 1024u,
+                                         std::string* error = nullptr);
 
 // Replaces the file's content: the bytes go to a temporary file in the same
 // folder, are synced, and the temporary file is renamed over the target, so
 // an interrupted or failed write leaves the old file whole. A link is written
 // through to its file; the old file's permissions are kept, a new file gets
-// the usual ones. false when any step fails (the old file is then untouched).
-bool WriteFileAtomically(const std::string& path, const std::string& bytes);
+// the usual ones. false when any step fails (the old file is then untouched);
+// *error, when given, then says why ("Permission denied", "No space left on
+// device"). Temporary files that an interrupted save left in the folder are
+// removed, and the folder is synced after the rename so that a finished save
+// survives a power cut.
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);
 
 // Which entries of a folder a list keeps.
 enum class ListedEntries {

@@ -75,8 +75,15 @@ int TGAME::OnInit() {
   SoundBank.iSoundsOn = ReadSettingInt(strSettingsFile, "SOUNDS");
   ShowPointer(false);
 
+  // A file that does not load (missing, a folder, a FIFO, not a picture or
+  // sound, a picture too large) ends the start-up, named in the notice.
+  auto failed = [this](const std::string& file) {
+    strInitFailure = file;
+    return 0;
+  };
   const auto& images = ImageCatalogue();
-  if (SpriteBank.LoadSprite(images[0].id, ShippedFile(images[0].file), kImageDefaultFlags) == 0) return 0;
+  if (SpriteBank.LoadSprite(images[0].id, ShippedFile(images[0].file), kImageDefaultFlags) == 0)
+    return failed(ShippedFile(images[0].file));
 
   SetClearColor(255, 255, 255);
   Cls();
@@ -95,10 +102,12 @@ int TGAME::OnInit() {
   Delay(100);
 
   for (std::size_t i = 1; i < images.size(); ++i) {
-    if (SpriteBank.LoadSprite(images[i].id, ShippedFile(images[i].file), kImageDefaultFlags) == 0) return 0;
+    if (SpriteBank.LoadSprite(images[i].id, ShippedFile(images[i].file), kImageDefaultFlags) == 0)
+      return failed(ShippedFile(images[i].file));
   }
   for (const auto& sound : SoundCatalogue()) {
-    if (SoundBank.LoadSoundFX(sound.id, ShippedFile(sound.file), 0) == 0) return 0;
+    if (SoundBank.LoadSoundFX(sound.id, ShippedFile(sound.file), 0) == 0)
+      return failed(ShippedFile(sound.file));
   }
 
   GameFont = LoadFont(ShippedFile(kGameFontFile), 26, true);

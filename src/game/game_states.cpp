@@ -1,5 +1,6 @@
 #include "game/game_states.h"
 
+#include "levels/hiscore.h"
 #include "levels/level_grid.h"
 #include "media/star_dust.h"
 #include "media/stick_fade.h"
@@ -19,6 +20,7 @@ void CreateGameGlobals() {
   TGAMEOBJECT::RemoveAll();
   ResetTestStateGlobals();
   ResetLevelGrid();
+  ResetUnsavedHiscores();
   ResetMapEditor();
   ResetLevelSelectionGlobals();
   ResetLevelPackSelectionGlobals();

@@ -1,26 +1,61 @@
 #include "levels/hiscore.h"
 
+#include <map>
+#include <utility>
+
 #include "app/settings.h"
 #include "files/data_paths.h"
 #include "platform/platform.h"
 
+namespace {
+
+// Bests that could not be written, by pack and level name.
+std::map<std::pair<std::string, std::string>, int>& UnsavedBests() {
+  static std::map<std::pair<std::string, std::string>, int> bests;
+  return bests;
+}
+
+const int* UnsavedBest(const std::string& pack, const std::string& levelFile) {
+  const auto& bests = UnsavedBests();
+  const auto it = bests.find({pack, levelFile});
+  return it == bests.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
 std::string HiscoreFile(const std::string& pack) { return HiscoreFolder() + pack + ".dat"; }
 
 int ReadHiscore(const std::string& pack, const std::string& levelFile) {
-  return ReadSettingInt(HiscoreFile(pack), levelFile);
+  if (const int* kept = UnsavedBest(pack, levelFile)) return *kept;
+  return ReadSettingInt(HiscoreFile(pack), levelFile, KeyMatch::Exact);
 }
 
 std::string ReadHiscoreText(const std::string& pack, const std::string& levelFile) {
-  return ReadSettingString(HiscoreFile(pack), levelFile);
+  if (const int* kept = UnsavedBest(pack, levelFile)) return std::to_string(*kept);
+  return ReadSettingString(HiscoreFile(pack), levelFile, KeyMatch::Exact);
 }
 
-int WriteHiscore(const std::string& pack, const std::string& levelFile, int moves) {
+int WriteHiscore(const std::string& pack, const std::string& levelFile, int moves, std::string* error) {
   // A fresh installation may lack the folder; without it the score would be lost.
   const std::string file = HiscoreFile(pack);
-  const bool folder = MakeFolderFor(file);
-  WriteSetting(file, levelFile, std::to_string(moves));
-  return folder ? 1 : 0;
+  std::string why;
+  bool stored = false;
+  if (!MakeFolderFor(file)) {
+    DebugLog("Failed to create the hiscore folder: " + HiscoreFolder());
+    why = "cannot make the folder " + HiscoreFolder();
+  } else {
+    stored = StoreSetting(file, levelFile, std::to_string(moves), KeyMatch::Exact, &why);
+  }
+  if (stored) {
+    UnsavedBests().erase({pack, levelFile});
+    return 1;
+  }
+  UnsavedBests()[{pack, levelFile}] = moves;
+  if (error != nullptr) *error = why;
+  return 0;
 }
+
+void ResetUnsavedHiscores() { UnsavedBests().clear(); }
 
 std::string HiscoreDisplayText(const std::string& stored) {
   if (!stored.empty() && SettingTextToInt(stored) < 100000) return stored;

@@ -23,18 +23,31 @@ void ResetLevelGrid() {
 }
 
 std::optional<LevelData> ReadBinaryLevel(const std::string& path, std::string* error) {
-  const auto bytes = ReadWholeFile(path);
+  auto refuse = [&](const std::string& why) -> std::optional<LevelData> {
+    if (error != nullptr) *error = "the file '" + path + "' is not a level: " + why;
+    return std::nullopt;
+  };
+  // One bounded read serves the start text and the grid.
+  std::string why;
+  const auto bytes = ReadWholeFile(path, kMaxLevelFileBytes, &why);
   if (!bytes) {
+    if (why.rfind("larger than", 0) == 0) return refuse(why);
     if (error != nullptr) *error = "cannot read the level file '" + path + "'";
     return std::nullopt;
   }
   LevelData level;
   std::size_t at = 0;
-  level.startText = ReadSettingString(path, "StartText");
-  if (!level.startText.empty()) {
-    // Skip the first line, up to and including its LF or NUL.
+  constexpr std::size_t kGridBytes = static_cast<std::size_t>(iMapLayers) * iMapWidth * iMapHeight;
+  if (const auto found = FindSettingLine(*bytes, "StartText"); found && !found->value.empty()) {
+    // Only a first line is ever skipped; the key anywhere else is grid bytes
+    // that spell it, and so is a first line that leaves less than a grid in
+    // a file of a grid's size or more.
+    if (found->index != 0) return refuse("its grid bytes spell a \"StartText=\" line");
     while (at < bytes->size() && (*bytes)[at] != '\n' && (*bytes)[at] != '\0') ++at;
     if (at < bytes->size()) ++at;
+    if (bytes->size() >= kGridBytes && bytes->size() - at < kGridBytes)
+      return refuse("its grid bytes spell a \"StartText=\" line");
+    level.startText = found->value;
   }
   for (int layer = 0; layer < iMapLayers; ++layer)
     for (int x = 0; x < iMapWidth; ++x)

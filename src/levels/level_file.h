@@ -5,14 +5,21 @@
 // game's notices.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 #include "levels/level_text.h"
 
-// Reads a binary level file: an optional "StartText=" first line, then the
-// grid bytes; a file that ends early reads its missing cells as empty.
-// nullopt with a message naming the file when it cannot be read.
+// A level file is a start text line and 2250 grid bytes; anything longer
+// than this is not a level, and no more of it is read.
+inline constexpr std::size_t kMaxLevelFileBytes = 64u * 1024u;
+
+// Reads a binary level file, once: an optional "StartText=" first line, then
+// the grid bytes; a file that ends early reads its missing cells as empty.
+// nullopt with a message naming the file when it cannot be read, is not a
+// regular file, is longer than kMaxLevelFileBytes, or has grid bytes that
+// spell a "StartText=" line (the game would skip a grid line for it).
 std::optional<LevelData> ReadBinaryLevel(const std::string& path, std::string* error = nullptr);
 // Reads a binary level file into iMapGrid and names the grid after it
 // (strCurrentMap is set even when the read fails). Returns the level read, or

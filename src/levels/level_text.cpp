@@ -19,6 +19,9 @@
 
 namespace {
 
+// A level's text form is a few dozen short lines with a legend.
+constexpr std::size_t kMaxLevelTextBytes = 1024u * 1024u;
+
 struct Cell {
   int ground = 0;
   int object = 0;
@@ -416,21 +419,17 @@ LevelFileKind LevelFileKindOf(const std::string& path) {
 }
 
 std::optional<LevelData> ReadLevelFile(const std::string& path, LevelFileKind kind, std::string* error) {
-  std::error_code ec;
-  const bool readable =
-      !std::filesystem::is_directory(path, ec) && std::ifstream(path, std::ios::binary).good();
-  if (!readable) {
-    if (error != nullptr) *error = "cannot read the level file '" + path + "'";
-    return std::nullopt;
-  }
   if (kind == LevelFileKind::Binary) {
     // The grid and its start text from one read, left in iMapGrid as the game loads it.
     return LoadLevelGrid(path, error);
   }
-  std::ifstream in(path, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto text = ReadWholeFile(path, kMaxLevelTextBytes);
+  if (!text) {
+    if (error != nullptr) *error = "cannot read the level file '" + path + "'";
+    return std::nullopt;
+  }
   LevelTextError parseError;
-  auto level = ParseLevelText(text, &parseError);
+  auto level = ParseLevelText(*text, &parseError);
   if (!level && error != nullptr)
     *error =
         path + (parseError.line > 0 ? ":" + std::to_string(parseError.line) : "") + ": " + parseError.message;

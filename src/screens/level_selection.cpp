@@ -50,9 +50,10 @@ bool StartLevel(int k) {
   iCurrentLevel = k;
   TGAMEOBJECT::RemoveAll();
   const std::string path = PackFolder(strCurrentPack) + strLevelFiles[k];
-  if (TMAPEDITORSTATE::LoadMapFromFile(path) == 0) return false;
+  // The start text comes from the same read as the grid.
+  std::string text;
+  if (TMAPEDITORSTATE::LoadMapFromFile(path, &text) == 0) return false;
   TMAPEDITORSTATE::PlayCurrentMap();
-  const std::string text = ReadSettingString(path, "StartText");
   if (!text.empty()) {
     iShowInfo = 1;
     TTESTSTATE::ShowInfo(text);
@@ -117,7 +118,7 @@ void RestoreWhereYouWere() {
 }
 
 int TLEVELSELECTION::LoadLevelPack() {
-  const int count = ScanFolderNames(PackFolder(strCurrentPack), strLevelFiles);
+  const int count = ScanFolderNames(PackFolder(strCurrentPack), strLevelFiles, true);
   if (count < 0) FailedToReadLevelDirectory();
   iLevelCount = count;
   iLevelPages = ListPageCount(count);

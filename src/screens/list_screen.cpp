@@ -27,16 +27,21 @@ void BackToMenu() {
 
 }  // namespace
 
-int ScanFolderNames(const std::string& folder, NameList& names) {
-  return FillNameList(ListFolder(folder, ListedEntries::Any), folder, names);
+int ScanFolderNames(const std::string& folder, NameList& names, bool namesAreKeys) {
+  return FillNameList(ListFolder(folder, ListedEntries::Any), folder, names, namesAreKeys);
 }
 
 int FillNameList(const std::optional<std::vector<std::string>>& entries, const std::string& where,
-                 NameList& names) {
+                 NameList& names, bool namesAreKeys) {
   names.fill("");
   if (!entries) return -1;
   int count = 0;
   for (const auto& name : *entries) {
+    // "a=" begins the line of a level "a=b" as well; such a name cannot be a key.
+    if (namesAreKeys && name.find('=') != std::string::npos) {
+      DebugLog("Skipped a level whose name holds a \"=\": " + where + name);
+      continue;
+    }
     if (count == kListEntries) {
       DebugLog("More than 999 entries, the rest are not listed: " + where);
       break;

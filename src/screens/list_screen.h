@@ -17,13 +17,14 @@ inline constexpr int kListRowsPerPage = 8;
 using NameList = std::array<std::string, kListEntries>;
 
 // Fills names with the entries of folder as ListFolder gives them (the rest
-// ""); prints every name taken. Returns the count, or -1 when the folder
-// cannot be listed.
-int ScanFolderNames(const std::string& folder, NameList& names);
+// ""), and when the names are keys of a key=value file (level names in the
+// hiscore file) leaves out names holding a "="; prints every name taken.
+// Returns the count, or -1 when the folder cannot be listed.
+int ScanFolderNames(const std::string& folder, NameList& names, bool namesAreKeys = false);
 // The same for a list already read (nullopt: it could not be); where names
 // the list in the debug log.
 int FillNameList(const std::optional<std::vector<std::string>>& entries, const std::string& where,
-                 NameList& names);
+                 NameList& names, bool namesAreKeys = false);
 
 // Pages of eight entries for count entries; an empty list has one page.
 int ListPageCount(int count);

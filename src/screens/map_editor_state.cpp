@@ -76,12 +76,22 @@ float NewMapHintX() {
   return std::max(570.0f, saveEnd + kGap);
 }
 
+// Set when the player quit the game (left Ctrl + X or the window's close)
+// inside a prompt; the editor's update then ends the program.
+bool quitInPrompt = false;
+
 // One name prompt. It runs its own frames (draw, present, read the keys)
-// until Enter gives the name or Esc cancels.
+// until Enter gives the name or Esc cancels. The game's quit keys and the
+// window's close request work here as everywhere else.
 std::optional<std::string> AskForName(const std::string& caption) {
   std::string name = strCurrentMap;
   // Letters typed before Enter arrive before the prompt closes.
   while (TypedKeysPending() || KeyHit(vk::Enter) == 0) {
+    if ((KeyDown(vk::LeftCtrl) && KeyDown('X')) || AppTerminate()) {
+      quitInPrompt = true;
+      FlushKeys();
+      return std::nullopt;
+    }
     const int width = GraphicsWidth();
     const int height = GraphicsHeight();
     SpriteBank.QDraw("BACKGROUND", static_cast<float>(width / 2), static_cast<float>(height / 2), 0);
@@ -146,6 +156,10 @@ int TMAPEDITORSTATE::OnUpdate() {
 
   if (KeyHit('S') != 0) SaveMapShow();
   if (KeyHit('L') != 0) LoadMapShow();
+  if (quitInPrompt) {
+    quitInPrompt = false;
+    return 0;
+  }
   if (KeyHit('N') != 0) FlushMap();
 
   // C++ division truncates toward zero, so up to a cell's width left of or
@@ -254,12 +268,16 @@ void ForgetInput() {
 
 }  // namespace
 
-int TMAPEDITORSTATE::LoadMapFromFile(const std::string& path) {
-  if (!LoadLevelGrid(path)) {
+int TMAPEDITORSTATE::LoadMapFromFile(const std::string& path, std::string* startText) {
+  std::string why;
+  const auto level = LoadLevelGrid(path, &why);
+  if (!level) {
+    DebugLog(why);
     Notify("Couldnt load a level file from: '" + path + "' ");
     ForgetInput();
     return 0;
   }
+  if (startText != nullptr) *startText = level->startText;
   return 1;
 }
 

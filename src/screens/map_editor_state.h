@@ -16,7 +16,8 @@ class TMAPEDITORSTATE : public TAPPSTATE {
   int OnRender() override;
 
   // Reads a level file into iMapGrid; 1 when read, 0 when it cannot be opened.
-  static int LoadMapFromFile(const std::string& path);
+  // startText, when given, receives the level's start text from the same read.
+  static int LoadMapFromFile(const std::string& path, std::string* startText = nullptr);
   // Writes iMapGrid as a 2250-byte level file. Returns 0.
   static int SaveMapToFile(const std::string& path);
   // Builds the game objects of iMapGrid, the player last. Returns 0.

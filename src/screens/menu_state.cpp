@@ -56,9 +56,21 @@ void SwitchTo(const char* state) {
   TSTICKFADE::Start();
 }
 
+// Stores an option; the game keeps using the choice when it cannot, and says so.
+void StoreOption(const char* key, int on) {
+  std::string why;
+  // An installed game's settings folder is made on the first write.
+  MakeFolderFor(SettingsFilePath());
+  if (!StoreSetting(SettingsFilePath(), key, on != 0 ? "1" : "0", KeyMatch::Prefix, &why)) {
+    Notify("Could not save your settings: " + why);
+    FlushKeys();
+    FlushMouse();
+  }
+}
+
 void SetSounds(int on) {
   SoundBank.iSoundsOn = on;
-  StoreSetting(SettingsFilePath(), "SOUNDS", on != 0 ? "1" : "0");
+  StoreOption("SOUNDS", on);
   strMenuPage = "OPTIONS";
 }
 
@@ -69,7 +81,7 @@ void SetDisplayMode(int fullScreen) {
   std::string stored = ReadSettingString(SettingsFilePath(), "FULLSCREEN");
   if (stored.empty()) stored = "0";
   if (stored == other) {
-    StoreSetting(SettingsFilePath(), "FULLSCREEN", fullScreen != 0 ? "1" : "0");
+    StoreOption("FULLSCREEN", fullScreen);
     iFullScreen = fullScreen;
     TAPP::RestartGraphics();
   }

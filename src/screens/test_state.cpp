@@ -151,9 +151,15 @@ void LaunchFireworks() {
 }
 
 // A new best is stored when the player goes on from the completion screen.
+// One that cannot be written stays for this run, and the player is told.
 void StoreNewBest() {
   if (iNewHiscore != 1) return;
-  WriteHiscore(strCurrentPack, CurrentLevelName(), iMovesMade);
+  std::string why;
+  if (WriteHiscore(strCurrentPack, CurrentLevelName(), iMovesMade, &why) == 0) {
+    Notify("Could not save your best score: " + why);
+    FlushKeys();
+    FlushMouse();
+  }
   TLEVELSELECTION::LoadHiscores();
 }
 

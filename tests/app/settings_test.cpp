@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -119,6 +122,40 @@ TEST_F(SettingsTest, WriteReportsAnAddedKey) {
   EXPECT_EQ(backend().DebugLines()[0], "Requested data wasnt founded, so its added: SOUNDS");
 }
 
+// Settings.ini, INFO.txt or a hiscore file replaced by a folder, a FIFO or a
+// device link reads as missing at once and is never written over: what is
+// there could not be kept.
+TEST_F(SettingsTest, SpecialFilesReadAsMissingAndAreNeverReplaced) {
+  const std::string fifo = dir_.File("fifo.ini");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::string folder = dir_.File("folder.ini");
+  std::filesystem::create_directory(folder);
+  const std::string zero = dir_.File("zero.ini");
+  std::filesystem::create_symlink("/dev/zero", zero);
+  for (const auto& path : {fifo, folder, zero}) {
+    EXPECT_EQ(ReadSettingInt(path, "SOUNDS"), 0) << path;
+    EXPECT_EQ(ReadSettingString(path, "AUTHOR"), "") << path;
+    EXPECT_EQ(CountRows(path), 0) << path;
+    std::string why;
+    EXPECT_FALSE(StoreSetting(path, "SOUNDS", "1", KeyMatch::Prefix, &why)) << path;
+    EXPECT_EQ(why, path + " cannot be read: not a regular file");
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_TRUE(std::filesystem::is_symlink(zero));
+}
+
+// The exact match of the best scores, beside the prefix match of the rest.
+TEST_F(SettingsTest, ExactMatchSkipsLinesOfLongerKeysWithAnEqualsSign) {
+  const std::string path = Ini("a=b=12\r\nSOUNDS=SOUNDS=1\r\na=3\r\n");
+  EXPECT_EQ(ReadSettingString(path, "a"), "b=12");
+  EXPECT_EQ(ReadSettingString(path, "a", KeyMatch::Exact), "3");
+  EXPECT_EQ(ReadSettingInt(path, "a=b", KeyMatch::Exact), 12);
+  EXPECT_EQ(ReadSettingInt(path, "SOUNDS", KeyMatch::Exact), 1) << "every key= is removed first";
+  ASSERT_TRUE(StoreSetting(path, "a", "4", KeyMatch::Exact));
+  EXPECT_EQ(ReadFileText(path), "a=b=12\r\nSOUNDS=SOUNDS=1\r\na=4\r\n");
+}
+
 TEST_F(SettingsTest, FailedWriteKeepsTheOldFile) {
   const std::string original = "GRAPHICSWIDTH=1024\r\nSOUNDS=1\r\n";
   const std::string path = Ini(original);
@@ -129,11 +166,15 @@ TEST_F(SettingsTest, FailedWriteKeepsTheOldFile) {
   rlimit capped = old;
   capped.rlim_cur = 16;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &capped), 0);
+  std::string why;
+  const bool stored = StoreSetting(path, "SOUNDS", std::string(200, '0'), KeyMatch::Prefix, &why);
   WriteSetting(path, "SOUNDS", std::string(200, '0'));
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
 
+  EXPECT_FALSE(stored);
+  EXPECT_EQ(why, "File too large");
   ASSERT_FALSE(backend().DebugLines().empty());
-  EXPECT_EQ(backend().DebugLines().back(), "Failed to write file: " + path);
+  EXPECT_EQ(backend().DebugLines().back(), "Failed to write file: " + path + " (File too large)");
   EXPECT_EQ(ReadFileText(path), original);
   EXPECT_EQ(ReadSettingInt(path, "SOUNDS"), 1);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -7,6 +8,7 @@
 #include "app/app.h"
 #include "game/game.h"
 #include "game/program.h"
+#include "platform/common/pixel_image.h"
 #include "support/headless_fixture.h"
 
 namespace fs = std::filesystem;
@@ -120,7 +122,9 @@ TEST_F(StartUpTest, MissingWallRunsTheLogoThenEndsWithTheNotice) {
   ASSERT_EQ(SpriteBank.SpriteList.size(), 11u) << "loading stops at the first failure";
   EXPECT_EQ(SpriteBank.SpriteList.back()->ID, "DOOR");
   EXPECT_TRUE(SoundBank.SoundList.empty());
-  EXPECT_EQ(backend().Notices(), (std::vector<std::string>{"Error occured during Init phase!"}));
+  EXPECT_EQ(backend().Notices(),
+            (std::vector<std::string>{"Error occured during Init phase!\nCould not load: "
+                                      "Media/Graphics/Wall.png"}));
   const auto& debug = backend().DebugLines();
   EXPECT_NE(std::find(debug.begin(), debug.end(), "Failed to load image from: Media/Graphics/Wall.png"),
             debug.end());
@@ -132,7 +136,9 @@ TEST_F(StartUpTest, MissingLogoEndsAtOnceWithoutTheSequence) {
   Run();
   EXPECT_EQ(backend().FramesPresented(), 0);
   EXPECT_TRUE(SpriteBank.SpriteList.empty());
-  EXPECT_EQ(backend().Notices(), (std::vector<std::string>{"Error occured during Init phase!"}));
+  EXPECT_EQ(backend().Notices(),
+            (std::vector<std::string>{"Error occured during Init phase!\nCould not load: "
+                                      "Media/Graphics/GUI/Fenwoldvellix.png"}));
 }
 
 TEST_F(StartUpTest, MissingSoundEndsStartUp) {
@@ -140,8 +146,58 @@ TEST_F(StartUpTest, MissingSoundEndsStartUp) {
   Run();
   EXPECT_EQ(SpriteBank.SpriteList.size(), 25u);
   EXPECT_EQ(SoundBank.SoundList.size(), 2u);
-  EXPECT_EQ(backend().Notices(), (std::vector<std::string>{"Error occured during Init phase!"}));
+  EXPECT_EQ(backend().Notices(),
+            (std::vector<std::string>{"Error occured during Init phase!\nCould not load: "
+                                      "Media/Sounds/Pickup.wav"}));
 }
+
+// A media file that cannot be used ends the start-up with the notice naming
+// it, at once: a folder, a FIFO (which would block a plain open for ever), a
+// link to a device, a picture whose header asks for too many pixels.
+struct UnloadableMediaCase {
+  const char* file;
+  enum Kind { Folder, Fifo, DeviceLink, HugePicture } kind;
+};
+
+class UnloadableMediaTest : public StartUpTest, public ::testing::WithParamInterface<UnloadableMediaCase> {};
+
+TEST_P(UnloadableMediaTest, EndsStartUpNamingTheFile) {
+  const auto& c = GetParam();
+  PrepareMedia({c.file});
+  const fs::path path = dir_.path() / c.file;
+  switch (c.kind) {
+    case UnloadableMediaCase::Folder:
+      fs::create_directory(path);
+      break;
+    case UnloadableMediaCase::Fifo:
+      ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+      break;
+    case UnloadableMediaCase::DeviceLink:
+      fs::create_symlink("/dev/zero", path);
+      break;
+    case UnloadableMediaCase::HugePicture: {
+      PixelImage huge;
+      huge.width = 4097;
+      huge.height = 1;
+      huge.rgba.assign(4097 * 4, 255);
+      ASSERT_TRUE(EncodePngFile(path.string(), huge));
+      break;
+    }
+  }
+  Run();
+  EXPECT_EQ(
+      backend().Notices(),
+      (std::vector<std::string>{std::string("Error occured during Init phase!\nCould not load: ") + c.file}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Media, UnloadableMediaTest,
+    ::testing::Values(UnloadableMediaCase{"Media/Graphics/Wall.png", UnloadableMediaCase::Folder},
+                      UnloadableMediaCase{"Media/Graphics/GUI/Fenwoldvellix.png", UnloadableMediaCase::Fifo},
+                      UnloadableMediaCase{"Media/Graphics/Crate.png", UnloadableMediaCase::DeviceLink},
+                      UnloadableMediaCase{"Media/Graphics/Background.png", UnloadableMediaCase::HugePicture},
+                      UnloadableMediaCase{"Media/Sounds/Pickup.wav", UnloadableMediaCase::Fifo},
+                      UnloadableMediaCase{"Media/Sounds/Crateplosion.wav", UnloadableMediaCase::Folder}));
 
 struct SoundSettingCase {
   const char* name;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "support/headless_fixture.h"
@@ -10,6 +13,14 @@ namespace {
 
 class HiscoreTest : public HeadlessFixture {
  protected:
+  void SetUp() override {
+    HeadlessFixture::SetUp();
+    ResetUnsavedHiscores();
+  }
+  void TearDown() override {
+    ResetUnsavedHiscores();
+    HeadlessFixture::TearDown();
+  }
   TempDir dir;
   ScopedWorkingDir cwd{dir.path()};
 };
@@ -47,13 +58,69 @@ TEST_F(HiscoreTest, WriteLeavesNoTemporaryFilesBehind) {
   EXPECT_EQ(files, 1);
 }
 
-TEST_F(HiscoreTest, UnwritableFolderLeavesTheGameRunning) {
+TEST_F(HiscoreTest, UnstorableBestIsKeptForTheRunAndSaysWhy) {
   // A plain file where the folder should be: nothing can be stored.
   std::filesystem::create_directories("Media");
   WriteWholeFile("Media/Hiscores", "not a folder");
-  EXPECT_EQ(WriteHiscore("Pack", "A", 5), 0);
-  EXPECT_EQ(ReadHiscore("Pack", "A"), 0);
+  std::string why;
+  EXPECT_EQ(WriteHiscore("Pack", "A", 5, &why), 0);
+  EXPECT_NE(why.find("Media/Hiscores/"), std::string::npos) << why;
   EXPECT_EQ(ReadFileText("Media/Hiscores"), "not a folder");
+  // The best stays for this run, a better one replaces it, and a new run forgets it.
+  EXPECT_EQ(ReadHiscore("Pack", "A"), 5);
+  EXPECT_EQ(ReadHiscoreText("Pack", "A"), "5");
+  EXPECT_EQ(ReadHiscore("Pack", "B"), 0);
+  EXPECT_EQ(ReadHiscore("Other", "A"), 0);
+  EXPECT_EQ(WriteHiscore("Pack", "A", 4), 0);
+  EXPECT_EQ(ReadHiscore("Pack", "A"), 4);
+  ResetUnsavedHiscores();
+  EXPECT_EQ(ReadHiscore("Pack", "A"), 0);
+}
+
+TEST_F(HiscoreTest, FullDiskKeepsTheOldFileAndTheBestUntilAStoreSucceeds) {
+  WriteHiscore("Pack", "A", 30);
+  const std::string before = ReadFileText("Media/Hiscores/Pack.dat");
+  // Cap the size of files this process may write, as a full disk would.
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit capped = old;
+  capped.rlim_cur = 4;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &capped), 0);
+  std::string why;
+  const int stored = WriteHiscore("Pack", "A", 12, &why);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+  EXPECT_EQ(stored, 0);
+  EXPECT_EQ(why, "File too large");
+  EXPECT_EQ(ReadFileText("Media/Hiscores/Pack.dat"), before);
+  EXPECT_EQ(ReadHiscore("Pack", "A"), 12);
+  // Once the disk has room, the next best is written and memory lets go.
+  EXPECT_EQ(WriteHiscore("Pack", "A", 11), 1);
+  EXPECT_EQ(ReadFileText("Media/Hiscores/Pack.dat"), "A=11\r\n");
+}
+
+TEST_F(HiscoreTest, NamesHoldingAnEqualsSignNeverShareALine) {
+  // Left by a level "a=b" of an older game: it belongs to "a=b", not to "a".
+  std::filesystem::create_directories("Media/Hiscores");
+  WriteWholeFile("Media/Hiscores/Pack.dat", "a=b=12\r\nab=7\r\n");
+  EXPECT_EQ(ReadHiscore("Pack", "a"), 0);
+  EXPECT_EQ(ReadHiscoreText("Pack", "a"), "");
+  EXPECT_EQ(ReadHiscore("Pack", "a=b"), 12);
+  EXPECT_EQ(WriteHiscore("Pack", "a", 20), 1);
+  EXPECT_EQ(ReadFileText("Media/Hiscores/Pack.dat"), "a=b=12\r\nab=7\r\na=20\r\n");
+  EXPECT_EQ(ReadHiscore("Pack", "a"), 20);
+  EXPECT_EQ(ReadHiscore("Pack", "a=b"), 12);
+  EXPECT_EQ(WriteHiscore("Pack", "a", 18), 1);
+  EXPECT_EQ(ReadFileText("Media/Hiscores/Pack.dat"), "a=b=12\r\nab=7\r\na=18\r\n");
+}
+
+TEST_F(HiscoreTest, UnreadableFileIsNeverReplaced) {
+  // A folder in the file's place: its content cannot be kept, so nothing is written.
+  std::filesystem::create_directories("Media/Hiscores/Pack.dat");
+  std::string why;
+  EXPECT_EQ(WriteHiscore("Pack", "A", 5, &why), 0);
+  EXPECT_NE(why.find("not a regular file"), std::string::npos) << why;
+  EXPECT_TRUE(std::filesystem::is_directory("Media/Hiscores/Pack.dat"));
 }
 
 TEST_F(HiscoreTest, DisplayTextShowsNoneForNothingOrHugeValues) {

@@ -3,10 +3,12 @@
 // the grid into objects, clearing it, and the messages of the failures.
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
 #include "app/settings.h"
+#include "levels/level_file.h"
 #include "support/level_fixture.h"
 
 namespace {
@@ -137,9 +139,51 @@ TEST_F(LevelFileTest, MissingFileShowsItsMessageAndKeepsTheGrid) {
   EXPECT_EQ(MouseHit(kMouseLeft), 0);
 }
 
-TEST_F(LevelFileTest, FolderIsNotALevel) {
-  EXPECT_EQ(TMAPEDITORSTATE::LoadMapFromFile(dir_.path().string()), 0);
-  EXPECT_EQ(backend().Notices().size(), 1u);
+// Whatever sits in a pack folder, loading it returns at once: a special file
+// is never opened for reading, a huge one is never taken in whole, and grid
+// bytes that spell the start text key are not taken for it.
+TEST_F(LevelFileTest, WhatIsNotALevelShowsTheMessageAndKeepsTheGrid) {
+  const std::string fifo = dir_.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", dir_.File("zero"));
+  WriteWholeFile(dir_.File("nuls"), std::string(kMaxLevelFileBytes + 1, '\0'));
+  // Headerless grids whose bytes spell the key: on the first line, on a later one.
+  std::string first = GridBytes();
+  first.replace(0, 12, "StartText=Hi");
+  WriteWholeFile(dir_.File("spells first"), first);
+  std::string later = GridBytes();
+  later.replace(At(1, 0, 0), 12, "StartText=Hi");
+  WriteWholeFile(dir_.File("spells later"), later);
+
+  const std::string cases[] = {dir_.path().string(),      fifo,
+                               dir_.File("zero"),         dir_.File("nuls"),
+                               dir_.File("spells first"), dir_.File("spells later")};
+  for (const auto& path : cases) {
+    iMapGrid[0][1][1] = 2;
+    const std::size_t notices = backend().Notices().size();
+    EXPECT_EQ(TMAPEDITORSTATE::LoadMapFromFile(path), 0) << path;
+    ASSERT_EQ(backend().Notices().size(), notices + 1) << path;
+    EXPECT_EQ(backend().Notices().back(), "Couldnt load a level file from: '" + path + "' ");
+    EXPECT_EQ(iMapGrid[0][1][1], 2) << path;
+  }
+}
+
+TEST_F(LevelFileTest, LongestAcceptedFileAndAHeaderedGridStillLoad) {
+  std::string grid = GridBytes();
+  grid[At(0, 2, 2)] = 3;
+  const std::string longest = dir_.File("longest");
+  WriteWholeFile(longest, grid + std::string(kMaxLevelFileBytes - grid.size(), 'x'));
+  ASSERT_EQ(TMAPEDITORSTATE::LoadMapFromFile(longest), 1);
+  EXPECT_EQ(iMapGrid[0][2][2], 3);
+  // A start text line before a whole grid is a header, also in a file that
+  // ends right after the grid.
+  const std::string headed = dir_.File("headed");
+  WriteWholeFile(headed, "StartText=Hello|\n" + grid);
+  std::string text;
+  ASSERT_EQ(TMAPEDITORSTATE::LoadMapFromFile(headed, &text), 1);
+  EXPECT_EQ(text, "Hello|");
+  EXPECT_EQ(iMapGrid[0][2][2], 3);
+  EXPECT_TRUE(backend().Notices().empty());
 }
 
 TEST_F(LevelFileTest, SaveIntoAMissingFolderShowsItsMessage) {

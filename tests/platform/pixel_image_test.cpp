@@ -1,6 +1,9 @@
 #include "platform/common/pixel_image.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "support/headless_fixture.h"
 
@@ -38,6 +41,36 @@ TEST(PixelImageTest, BrokenOrMissingFilesDoNotDecode) {
   const std::string whole = ReadFileText(dir.File("whole.png"));
   WriteWholeFile(dir.File("cut.png"), whole.substr(0, whole.size() / 2));
   EXPECT_FALSE(DecodePngFile(dir.File("cut.png")).has_value());
+}
+
+// A picture's size is judged from its header, before anything is allocated:
+// no side over 4096 pixels, no more than 2048 x 2048 pixels in all.
+TEST(PixelImageTest, PicturesOverTheSizeLimitAreRefused) {
+  TempDir dir;
+  const struct {
+    int width;
+    int height;
+    bool decodes;
+  } cases[] = {{4096, 1, true}, {4097, 1, false}, {1, 4097, false}, {2048, 2048, true}, {2049, 2048, false}};
+  for (const auto& c : cases) {
+    PixelImage image;
+    image.width = c.width;
+    image.height = c.height;
+    image.rgba.assign(static_cast<std::size_t>(c.width) * c.height * 4, 7);
+    const std::string path = dir.File("big.png");
+    ASSERT_TRUE(EncodePngFile(path, image));
+    EXPECT_EQ(DecodePngFile(path).has_value(), c.decodes) << c.width << " x " << c.height;
+  }
+}
+
+// Special files are refused at once instead of read (a FIFO would block).
+TEST(PixelImageTest, OnlyRegularFilesAreDecoded) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.File("fifo.png").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir.File("folder.png"));
+  std::filesystem::create_symlink("/dev/zero", dir.File("zero.png"));
+  for (const char* name : {"fifo.png", "folder.png", "zero.png"})
+    EXPECT_FALSE(DecodePngFile(dir.File(name)).has_value()) << name;
 }
 
 TEST(PixelImageTest, CellsAreCutRowByRow) {

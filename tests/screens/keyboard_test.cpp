@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "app/settings.h"
 #include "levels/hiscore.h"
@@ -239,11 +240,11 @@ TEST_F(KeyboardTest, PanelShowsNoEntryOfThePackBefore) {
   strActiveState = "LEVELSELECTION";
   Frame();
   EXPECT_EQ(iHoverLevel, -1);
-  const DrawCall* name = nullptr;
+  std::optional<std::string> name;
   for (const auto& call : Texts())
-    if (call.y == 150.0f) name = &call;
-  ASSERT_NE(name, nullptr);
-  EXPECT_EQ(name->text, "") << "the panel shows nothing, not a level of the pack before";
+    if (call.y == 150.0f) name = call.text;
+  ASSERT_TRUE(name.has_value());
+  EXPECT_EQ(*name, "") << "the panel shows nothing, not a level of the pack before";
 }
 
 TEST_F(KeyboardTest, EscLeavesTheListsAndTheMouseTakesTheFocusBack) {

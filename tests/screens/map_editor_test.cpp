@@ -520,6 +520,35 @@ TEST_F(MapEditorFileTest, EscCancelsBothPrompts) {
   EXPECT_EQ(iMapGrid[0][4][4], 1);
 }
 
+// Left Ctrl + X and the window's close end the game from inside either
+// prompt, as everywhere else; nothing is saved or loaded on the way out.
+TEST_F(MapEditorFileTest, QuitKeysAndTheCloseRequestEndTheGameInsideAPrompt) {
+  WriteWholeFile(UserLevel("AB"), std::string(2250, '\x03'));
+  InputFrame ctrlX;
+  ctrlX.keysHeld = {vk::LeftCtrl, 'X'};
+  ctrlX.keysHit = {'X'};
+  InputFrame close;
+  close.closeRequest = true;
+  MouseAt(10, 590);
+  for (const int prompt : {'S', 'L'}) {
+    for (const InputFrame& quit : {ctrlX, close}) {
+      const auto before = GridBytes();
+      backend().QueueInput(Backspaces(8));
+      backend().QueueInput(Text("AB"));
+      backend().QueueInput(quit);
+      backend().TapKey(prompt);
+      EXPECT_EQ(editor->OnUpdate(), 0) << "the update ends the program";
+      EXPECT_EQ(backend().PendingInputFrames(), 0u);
+      EXPECT_EQ(UserLevelFiles(), std::vector<std::string>{"AB"});
+      EXPECT_EQ(ReadFileText(UserLevel("AB")), std::string(2250, '\x03'));
+      EXPECT_EQ(GridBytes(), before);
+      EXPECT_EQ(strCurrentMap, "UNTITLED");
+      // The editor goes on normally when the program does not end.
+      EXPECT_EQ(editor->OnUpdate(), 1);
+    }
+  }
+}
+
 TEST_F(MapEditorFileTest, EmptyNameCannotBeSaved) {
   const std::string old(2250, '\x01');
   WriteWholeFile(UserLevel("KEEP"), old);

@@ -77,6 +77,23 @@ TEST_F(MenuStateTest, OtherSettingsSurviveAnOptionWrite) {
   EXPECT_EQ(ReadFileText("Settings.ini"), "GRAPHICSWIDTH=1024\r\n; note\r\nSOUNDS=1\r\n");
 }
 
+// Options that cannot be stored (here a folder named like the settings
+// file) are told and still used for the run; the folder stays.
+TEST_F(MenuStateTest, UnstorableOptionsAreToldAndKept) {
+  std::filesystem::create_directory("Settings.ini");
+  ClickAt(400, 300);
+  ClickAt(400, 200);
+  ClickAt(400, 200);  // SOUNDS: ON
+  EXPECT_EQ(SoundBank.iSoundsOn, 1);
+  ClickAt(400, 250);
+  ClickAt(400, 250);  // DISPLAYMODE: FULLSCREEN
+  EXPECT_EQ(iFullScreen, 1);
+  const std::string told = "Could not save your settings: Settings.ini cannot be read: not a regular file";
+  EXPECT_EQ(backend().Notices(), (std::vector<std::string>{told, told}));
+  EXPECT_TRUE(std::filesystem::is_directory("Settings.ini"));
+  EXPECT_EQ(strMenuPage, "OPTIONS");
+}
+
 TEST_F(MenuStateTest, DisplayModeFollowsTheStoredValue) {
   struct Case {
     const char* file;

@@ -258,6 +258,19 @@ TEST_F(SelectionTest, NamesWithLineBreaksAreNotListed) {
   EXPECT_EQ(strPackNames[0], "Tibbit Glenrow 2");
 }
 
+// A level name with a "=" would share its best score line with the level
+// named by its beginning; it is left out. Pack names are no keys and stay.
+TEST_F(SelectionTest, LevelNamesHoldingAnEqualsSignAreNotListed) {
+  MakeLevels("Tibbit Glenrow 2", 1);
+  WriteWholeFile("Media/Levels/Tibbit Glenrow 2/L00=b", "x");
+  std::filesystem::create_directories("Media/Levels/x=y");
+  CreateStates();
+  EXPECT_EQ(iLevelCount, 1);
+  EXPECT_EQ(strLevelFiles[0], "L00");
+  EXPECT_EQ(iPackCount, 2);
+  EXPECT_EQ(strPackNames[1], "x=y");
+}
+
 TEST_F(SelectionTest, MissingDefaultPackEndsTheProgramWithStatusOne) {
   std::filesystem::remove_all("Media/Levels/Tibbit Glenrow 2");
   TTESTSTATE::Create();

@@ -248,6 +248,36 @@ TEST_F(TestStateTest, BestIsWrittenOnContinueAndShownInTheSelection) {
   EXPECT_EQ(iNewHiscore, 0);
 }
 
+// A best that cannot be written (a plain file where the hiscore folder
+// belongs: no folder can be made, whoever runs the game) is told, kept for
+// the run and shown in the list; the file in the way is left as it was.
+TEST_F(TestStateTest, UnstorableBestIsToldKeptAndShown) {
+  std::filesystem::create_directories("Media");
+  WriteWholeFile("Media/Hiscores", "in the way");
+  StartLevel(1);
+  WalkToTheKey();
+  Frame();
+  ASSERT_EQ(iNewHiscore, 1);
+  backend().PressKey(vk::Up);
+  ClickAt(400, 525);
+  EXPECT_EQ(strActiveState, "LEVELSELECTION");
+  ASSERT_EQ(backend().Notices().size(), 1u);
+  EXPECT_EQ(backend().Notices()[0].rfind(
+                "Could not save your best score: cannot make the folder Media/Hiscores/", 0),
+            0u)
+      << backend().Notices()[0];
+  EXPECT_EQ(KeyHit(vk::Up), 0) << "no key pressed before the notice acts after it";
+  EXPECT_EQ(strLevelHiscores[1], "4");
+  EXPECT_EQ(ReadFileText("Media/Hiscores"), "in the way");
+  // The kept best counts: the same moves again are no new best.
+  SettleFade();
+  StartLevel(1);
+  WalkToTheKey();
+  Frame();
+  ASSERT_EQ(iLevelCompleted, 1);
+  EXPECT_EQ(iNewHiscore, 0);
+}
+
 TEST_F(TestStateTest, NewBestOnlyWithStrictlyFewerMoves) {
   struct Case {
     const char* stored;

@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "game/game.h"
+#include "levels/hiscore.h"
 #include "levels/level_grid.h"
 #include "levels/level_text.h"
 #include "media/star_dust.h"
@@ -69,6 +70,7 @@ class ScreenFixture : public HeadlessFixture {
     ResetStickFade();
     TGAMEOBJECT::RemoveAll();
     ResetLevelGrid();
+    ResetUnsavedHiscores();
     ResetStarDust();
     TSTARDUST::Create();
     ResetTestStateGlobals();
@@ -80,6 +82,7 @@ class ScreenFixture : public HeadlessFixture {
 
   void TearDown() override {
     TGAMEOBJECT::RemoveAll();
+    ResetUnsavedHiscores();
     ResetStarDust();
     ResetStickFade();
     cwd_.reset();

@@ -3,6 +3,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "platform/common/file_read.h"
+
 struct GlyphFont::Library {
   FT_Library handle = nullptr;
   ~Library() {
@@ -40,13 +42,19 @@ std::unique_ptr<GlyphFont> GlyphFont::Load(const std::string& path, int pixelSiz
   if (pixelSize <= 0) return nullptr;
   auto library = SharedLibrary();
   if (!library) return nullptr;
+  // Read through the one checked reader: FreeType's own open would block on a FIFO.
+  auto bytes = ReadRegularFile(path, kMaxMediaFileBytes);
+  if (!bytes || bytes->empty()) return nullptr;
+  std::unique_ptr<GlyphFont> font(new GlyphFont());
+  font->fileBytes_ = std::move(*bytes);
   FT_Face face = nullptr;
-  if (FT_New_Face(library->handle, path.c_str(), 0, &face) != 0) return nullptr;
+  if (FT_New_Memory_Face(library->handle, reinterpret_cast<const FT_Byte*>(font->fileBytes_.data()),
+                         static_cast<FT_Long>(font->fileBytes_.size()), 0, &face) != 0)
+    return nullptr;
   if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
     FT_Done_Face(face);
     return nullptr;
   }
-  std::unique_ptr<GlyphFont> font(new GlyphFont());
   font->library_ = std::move(library);
   font->face_ = face;
   font->pixelSize_ = pixelSize;

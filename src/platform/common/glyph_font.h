@@ -25,7 +25,8 @@ class GlyphFont {
   GlyphFont(const GlyphFont&) = delete;
   GlyphFont& operator=(const GlyphFont&) = delete;
 
-  // nullptr when the file is missing or not a font FreeType can read.
+  // nullptr when the file is missing, not a regular file or not a font
+  // FreeType can read.
   // smooth: anti-aliased coverage; otherwise one bit per pixel (0 or 255).
   static std::unique_ptr<GlyphFont> Load(const std::string& path, int pixelSize, bool smooth);
 
@@ -47,7 +48,8 @@ class GlyphFont {
   struct Library;
   static std::shared_ptr<Library> SharedLibrary();
   std::shared_ptr<Library> library_;
-  void* face_ = nullptr;  // FT_Face, kept opaque so users need no FreeType headers
+  std::string fileBytes_;  // the face reads from these for its whole life
+  void* face_ = nullptr;   // FT_Face, kept opaque so users need no FreeType headers
   int pixelSize_ = 0;
   int ascent_ = 0;
   int lineHeight_ = 0;

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
+
+#include "platform/common/file_read.h"
 
 namespace {
 
@@ -54,8 +54,10 @@ std::optional<PixelImage> DecodePngBytes(const std::vector<std::uint8_t>& bytes)
   const png_uint_32 height = png_get_image_height(png, info);
   const int colorType = png_get_color_type(png, info);
   const int bitDepth = png_get_bit_depth(png, info);
-  // Refuse absurd sizes instead of allocating gigabytes for a broken header.
-  if (width == 0 || height == 0 || width > 16384 || height > 16384) {
+  // The header is checked before anything is allocated: a broken or hostile
+  // one could otherwise ask for a gigabyte.
+  if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide ||
+      static_cast<std::uint64_t>(width) * height > kMaxImagePixels) {
     png_destroy_read_struct(&png, &info, nullptr);
     return std::nullopt;
   }
@@ -84,10 +86,9 @@ std::optional<PixelImage> DecodePngBytes(const std::vector<std::uint8_t>& bytes)
 }
 
 std::optional<PixelImage> DecodePngFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return DecodePngBytes(bytes);
+  const auto content = ReadRegularFile(path, kMaxMediaFileBytes);
+  if (!content) return std::nullopt;
+  return DecodePngBytes(std::vector<std::uint8_t>(content->begin(), content->end()));
 }
 
 bool EncodePngFile(const std::string& path, const PixelImage& image) {

@@ -19,8 +19,14 @@ struct PixelImage {
   }
 };
 
+// The largest picture accepted: no side over 4096 pixels and at most four
+// million pixels (16 MiB of RGBA). The game's largest is 800 x 600.
+inline constexpr std::uint32_t kMaxImageSide = 4096;
+inline constexpr std::uint64_t kMaxImagePixels = 2048u * 2048u;
+
 // Decodes any PNG (palette, grey, 16-bit, interlaced) into 8-bit RGBA.
-// nullopt when the file is missing or not a readable PNG.
+// nullopt when the file is missing, not a regular file, not a readable PNG or
+// larger than the limits above.
 std::optional<PixelImage> DecodePngFile(const std::string& path);
 std::optional<PixelImage> DecodePngBytes(const std::vector<std::uint8_t>& bytes);
 

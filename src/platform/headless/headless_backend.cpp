@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+
+#include "platform/common/file_read.h"
 
 namespace {
 
@@ -15,9 +15,9 @@ std::uint32_t ReadLE32(const std::vector<std::uint8_t>& b, std::size_t at) {
 
 // Play length of a RIFF WAVE file in milliseconds; -1 when the file is not one.
 int WaveLengthMs(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return -1;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto content = ReadRegularFile(path, kMaxMediaFileBytes);
+  if (!content) return -1;
+  const std::vector<std::uint8_t> bytes(content->begin(), content->end());
   if (bytes.size() < 12) return -1;
   if (std::string(bytes.begin(), bytes.begin() + 4) != "RIFF" ||
       std::string(bytes.begin() + 8, bytes.begin() + 12) != "WAVE")

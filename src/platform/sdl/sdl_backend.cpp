@@ -11,7 +11,17 @@
 #include <string>
 #include <thread>
 
+#include "platform/common/file_read.h"
+
 namespace {
+
+// A sound's samples, read through the checked reader: the mixer's own open
+// would block on a FIFO. nullptr when the file is not a readable sound.
+Mix_Chunk* LoadChunk(const std::string& path) {
+  const auto bytes = ReadRegularFile(path, kMaxMediaFileBytes);
+  if (!bytes) return nullptr;
+  return Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+}
 
 // Windows virtual-key code of an SDL key; 0 for keys the game cannot name.
 // Letters and digits follow the keyboard layout (as virtual keys do); the
@@ -1103,7 +1113,7 @@ bool SdlBackend::OpenAudio() {
   EnsureMixerChannels();
   // Sounds loaded before the output was open get their samples now.
   for (auto& [handle, sound] : sounds_) {
-    if (sound.chunk == nullptr) sound.chunk = Mix_LoadWAV(sound.path.c_str());
+    if (sound.chunk == nullptr) sound.chunk = LoadChunk(sound.path);
   }
   return true;
 }
@@ -1119,14 +1129,18 @@ SoundHandle SdlBackend::LoadSound(const std::string& path, int flags) {
   sound.path = path;
   sound.flags = flags;
   if (audioOpen_) {
-    sound.chunk = Mix_LoadWAV(path.c_str());
+    sound.chunk = LoadChunk(path);
     if (sound.chunk == nullptr) return 0;
   } else {
     // No output to play on: still check that the file is a readable sound.
+    const auto bytes = ReadRegularFile(path, kMaxMediaFileBytes);
+    if (!bytes) return 0;
     SDL_AudioSpec spec{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(path.c_str(), &spec, &buffer, &length) == nullptr) return 0;
+    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, &spec, &buffer,
+                       &length) == nullptr)
+      return 0;
     SDL_FreeWAV(buffer);
   }
   const SoundHandle handle = nextSound_++;

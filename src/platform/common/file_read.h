@@ -1,0 +1,22 @@
+// Reading a file that a player may have replaced by anything: a folder, a
+// FIFO, a device or a huge file. Every loader (images, sounds, the font, and
+// through files/ the levels and key=value files) reads through here, so none
+// of them can block on a special file or take in more than it asked for.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+// The bytes of a regular file of at most maxBytes bytes. The file is opened
+// without blocking (a FIFO with no writer would otherwise hang the open) and
+// refused unless it is a regular file (links are followed). nullopt when it
+// is missing, not a regular file, larger than maxBytes or cannot be read;
+// *error then says why in a few words ("No such file or directory", "not a
+// regular file", "larger than 65536 bytes").
+std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes,
+                                           std::string* error = nullptr);
+
+// What the media loaders accept: the largest shipped picture or sound is a
+// small fraction of this.
+inline constexpr std::size_t kMaxMediaFileBytes = 32u * 1024u * 1024u;

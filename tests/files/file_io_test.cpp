@@ -1,0 +1,140 @@
+#include "files/file_io.h"
+
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/headless_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileIoTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> Temporaries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.find(".saving-") != std::string::npos) names.push_back(name);
+    }
+    return names;
+  }
+  TempDir dir_;
+};
+
+// Whatever a player puts where a file is expected, the read returns at once
+// with a reason; a FIFO with no writer would block an ordinary open for ever.
+TEST_F(FileIoTest, OnlyRegularFilesAreRead) {
+  const std::string folder = dir_.File("folder");
+  fs::create_directory(folder);
+  const std::string fifo = dir_.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::string zeroLink = dir_.File("zero");
+  fs::create_symlink("/dev/zero", zeroLink);
+  const std::string fileLink = dir_.File("link");
+  WriteWholeFile(dir_.File("plain"), "x=1\n");
+  fs::create_symlink(dir_.File("plain"), fileLink);
+
+  const struct {
+    std::string path;
+    std::string why;
+  } refused[] = {
+      {dir_.File("missing"), "No such file or directory"},
+      {folder, "not a regular file"},
+      {fifo, "not a regular file"},
+      {zeroLink, "not a regular file"},
+      {"", "no file name"},
+  };
+  for (const auto& c : refused) {
+    std::string why;
+    EXPECT_FALSE(ReadWholeFile(c.path, 1024, &why)) << c.path;
+    EXPECT_EQ(why, c.why) << c.path;
+  }
+  EXPECT_EQ(ReadWholeFile(fileLink), "x=1\n") << "a link to a regular file is read";
+}
+
+TEST_F(FileIoTest, LimitRefusesLongerFilesAndAllowsExactlyTheLimit) {
+  WriteWholeFile(dir_.File("ten"), "0123456789");
+  EXPECT_EQ(ReadWholeFile(dir_.File("ten"), 10), "0123456789");
+  std::string why;
+  EXPECT_FALSE(ReadWholeFile(dir_.File("ten"), 9, &why));
+  EXPECT_EQ(why, "larger than 9 bytes");
+  WriteWholeFile(dir_.File("empty"), "");
+  EXPECT_EQ(ReadWholeFile(dir_.File("empty"), 0), "");
+}
+
+TEST_F(FileIoTest, FailedWriteSaysWhy) {
+  WriteWholeFile(dir_.File("plain"), "keep");
+  std::string why;
+  // Under a plain file no folder can be: refused even for root.
+  EXPECT_FALSE(WriteFileAtomically(dir_.File("plain") + "/inner", "x", &why));
+  EXPECT_EQ(why, "Not a directory");
+  EXPECT_FALSE(WriteFileAtomically(dir_.path().string(), "x", &why));
+  EXPECT_EQ(why, "it is a folder");
+  EXPECT_EQ(ReadFileText(dir_.File("plain")), "keep");
+}
+
+TEST_F(FileIoTest, StaleTemporariesAreRemovedAndLiveOnesKept) {
+  const std::string target = dir_.File("Pack.dat");
+  WriteWholeFile(target, "old");
+  // Left by saves that died: of this file, of another file in the folder.
+  WriteWholeFile(dir_.File(".Pack.dat.saving-a1B2c3"), "half");
+  WriteWholeFile(dir_.File(".Other.dat.saving-zzzzzz"), "half");
+  // A save in progress holds a lock on its temporary.
+  const std::string live = dir_.File(".Other.dat.saving-LIVE00");
+  WriteWholeFile(live, "writing");
+  const int liveFd = open(live.c_str(), O_RDONLY);
+  ASSERT_GE(liveFd, 0);
+  ASSERT_EQ(flock(liveFd, LOCK_EX), 0);
+  // Not of our pattern: never touched.
+  WriteWholeFile(dir_.File(".Pack.dat.saving-toolong1"), "other");
+  WriteWholeFile(dir_.File("Pack.dat.saving-abcdef"), "other");
+
+  ASSERT_TRUE(WriteFileAtomically(target, "new"));
+  close(liveFd);
+  EXPECT_EQ(ReadFileText(target), "new");
+  std::vector<std::string> left = Temporaries();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".Other.dat.saving-LIVE00", ".Pack.dat.saving-toolong1",
+                                            "Pack.dat.saving-abcdef"}));
+}
+
+// Saves killed at random moments leave at most their own temporaries, each
+// of which the next save removes; the file is always one whole version.
+TEST_F(FileIoTest, KilledSavesLeaveNothingBehindAfterTheNextSave) {
+  const std::string target = dir_.File("Settings.ini");
+  const std::string small(100, 'a');
+  const std::string large(200000, 'b');
+  WriteWholeFile(target, small);
+  int interrupted = 0;  // rounds whose kill left a temporary behind
+  for (int round = 0; round < 40; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0;; ++i) WriteFileAtomically(target, i % 2 == 0 ? large : small);
+    }
+    usleep(static_cast<useconds_t>(500 + (round * 997) % 5000));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::string content = ReadFileText(target);
+    ASSERT_TRUE(content == small || content == large) << "round " << round << ": " << content.size();
+    ASSERT_LE(Temporaries().size(), 1u) << "each save clears what the last killed one left";
+    interrupted += Temporaries().empty() ? 0 : 1;
+  }
+  EXPECT_GT(interrupted, 0) << "no kill landed inside a save";
+  ASSERT_TRUE(WriteFileAtomically(target, "done"));
+  EXPECT_EQ(ReadFileText(target), "done");
+  EXPECT_TRUE(Temporaries().empty()) << Temporaries().size() << " left, e.g. " << Temporaries().front();
+}
+
+}  // namespace
