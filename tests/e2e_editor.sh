@@ -245,7 +245,10 @@ kill -0 "$PID" 2>/dev/null && fail "left Ctrl + X did not end the game"
 wait "$PID" || fail "the game ended with status $?"
 DRIVE
 
-export SDL_AUDIODRIVER=dummy TIBBIT_NOTICE=stderr
+# SDL's software renderer: these scripts drive the screens, and a start that
+# first tries software OpenGL (tests/game_window.sh covers that choice) once
+# showed no window within the wait on a busy machine.
+export SDL_AUDIODRIVER=dummy TIBBIT_NOTICE=stderr SDL_RENDER_DRIVER=software
 timeout 420 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" "$GAME" "$SHOTS" "$WORK" "$ROOT/tests/e2e_lib.sh"
 
 # The saved level: exactly 2250 bytes, holding only the painted cells.

@@ -283,6 +283,9 @@ game_ended "keys: "
 echo "e2e: the whole path and every option by keys alone"
 DRIVE
 
-export SDL_AUDIODRIVER=dummy TIBBIT_NOTICE=stderr
+# SDL's software renderer: these scripts drive the screens, and a start that
+# first tries software OpenGL (tests/game_window.sh covers that choice) once
+# showed no window within the wait on a busy machine.
+export SDL_AUDIODRIVER=dummy TIBBIT_NOTICE=stderr SDL_RENDER_DRIVER=software
 timeout 600 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" "$GAME" "$SHOTS" "$WORK" "$ROOT/tests/e2e_lib.sh"
 echo "e2e: screenshots in $SHOTS"
