@@ -16,30 +16,12 @@
 #include "solver/hint.h"
 #include "support/headless_fixture.h"
 #include "support/level_fixture.h"
+#include "support/tool_run.h"
 #include "tool/commands.h"
 #include "tool/replay.h"
 #include "tool/solve_command.h"
 
 namespace {
-
-struct ToolRun {
-  int status = 0;
-  std::string out;
-  std::string err;
-};
-
-ToolRun RunGlenrow(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  auto* oldOut = std::cout.rdbuf(out.rdbuf());
-  auto* oldErr = std::cerr.rdbuf(err.rdbuf());
-  ToolRun run;
-  run.status = RunTool(args);
-  std::cout.rdbuf(oldOut);
-  std::cerr.rdbuf(oldErr);
-  run.out = out.str();
-  run.err = err.str();
-  return run;
-}
 
 class HintTest : public WorldFixture {
  protected:
