@@ -556,7 +556,11 @@ int RunAnalyseCommand(const std::vector<std::string>& args) {
   if (!CollectEntries(a.paths, &entries)) return kExitUsage;
   // The rooms every level is compared with: the shipped levels and those named.
   std::vector<Entry> others;
-  if (shipped && !CollectEntries(*shipped, &others)) return kExitUsage;
+  if (!shipped) {
+    std::cerr << "glenrow analyse: no shipped packs found; rooms are compared among the levels named only\n";
+  } else if (!CollectEntries(*shipped, &others)) {
+    return kExitUsage;
+  }
   others.insert(others.end(), entries.begin(), entries.end());
   std::vector<std::pair<Entry, Room>> rooms;
   {
