@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/headless/headless_backend.h"
+#include "tool/analyse_command.h"
 #include "tool/replay.h"
 #include "tool/share_command.h"
 #include "tool/solve_command.h"
@@ -34,6 +35,10 @@ const std::vector<ToolCommand>& ToolCommands() {
        "write the level of a share code (OUT ending in .txt: as text) and print its name and whether its "
        "solution finishes it with every crystal, as JSON; exit 1 for a damaged code",
        RunUnshareCommand},
+      {"analyse", "[--json] [--max-states N] [--max-positions N] [PATH...]",
+       "a designer's figures for each level of each pack folder or level file (no PATH: the shipped packs): "
+       "par, moves without crystals, positions, dead share, trap steps, pushes, idle blocks, room overlap",
+       RunAnalyseCommand},
   };
   return commands;
 }
