@@ -110,6 +110,17 @@ LevelCheck& Check() {
 
 bool Ctrl() { return KeyDown(vk::LeftCtrl) || KeyDown(vk::RightCtrl); }
 
+// Whether putting the code in the cell keeps every crystal and key off a pit.
+bool ItemsStayOffPits(int layerIndex, int codeValue, int x, int y) {
+  if (layerIndex != layer::Ground && layerIndex != layer::Object) return true;
+  const int ground = layerIndex == layer::Ground ? codeValue : iMapGrid[layer::Ground][x][y];
+  const int object = layerIndex == layer::Object ? codeValue : iMapGrid[layer::Object][x][y];
+  const GridCode* groundRow = FindGridCode(layer::Ground, ground);
+  const GridCode* objectRow = FindGridCode(layer::Object, object);
+  return groundRow == nullptr || objectRow == nullptr || !Collectable(objectRow->kind) ||
+         HoldsItems(groundRow->kind);
+}
+
 void ForgetInput() {
   FlushKeys();
   FlushMouse();
@@ -413,7 +424,8 @@ int TMAPEDITORSTATE::OnUpdate() {
   if (OnGrid(iCursorCellX, iCursorCellY) && iSelectedLayer >= 0 && iSelectedLayer < iMapLayers) {
     int& cell = iMapGrid[iSelectedLayer][iCursorCellX][iCursorCellY];
     int paint = cell;
-    if (left) paint = iSelectedCode;
+    if (left && ItemsStayOffPits(iSelectedLayer, iSelectedCode, iCursorCellX, iCursorCellY))
+      paint = iSelectedCode;
     if (right) paint = 0;
     if (paint != cell) {
       // One undo step per stroke: the level as it was before its first change.
