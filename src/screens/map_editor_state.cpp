@@ -114,6 +114,17 @@ std::optional<std::string> AskForName(const std::string& caption) {
   return name;
 }
 
+// Whether putting the code in the cell keeps every crystal and key off a pit.
+bool ItemsStayOffPits(int layerIndex, int codeValue, int x, int y) {
+  if (layerIndex != layer::Ground && layerIndex != layer::Object) return true;
+  const int ground = layerIndex == layer::Ground ? codeValue : iMapGrid[layer::Ground][x][y];
+  const int object = layerIndex == layer::Object ? codeValue : iMapGrid[layer::Object][x][y];
+  const GridCode* groundRow = FindGridCode(layer::Ground, ground);
+  const GridCode* objectRow = FindGridCode(layer::Object, object);
+  return groundRow == nullptr || objectRow == nullptr || !Collectable(objectRow->kind) ||
+         HoldsItems(groundRow->kind);
+}
+
 }  // namespace
 
 std::string PaletteID(int layer, int code) {
@@ -171,7 +182,8 @@ int TMAPEDITORSTATE::OnUpdate() {
   const bool right = MouseDown(kMouseRight);
   if (OnGrid(iCursorCellX, iCursorCellY) && iSelectedLayer >= 0 && iSelectedLayer < iMapLayers) {
     int& cell = iMapGrid[iSelectedLayer][iCursorCellX][iCursorCellY];
-    if (left) cell = iSelectedCode;
+    if (left && ItemsStayOffPits(iSelectedLayer, iSelectedCode, iCursorCellX, iCursorCellY))
+      cell = iSelectedCode;
     if (right) cell = 0;
   }
   if (!left && !right) FlushMouse();
