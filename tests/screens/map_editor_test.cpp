@@ -212,8 +212,8 @@ TEST_F(MapEditorTest, PaintsAndErasesOnTheSelectedLayerOnly) {
 
 TEST_F(MapEditorTest, NoCrystalOrKeyIsPutIntoAPit) {
   struct Case {
-    int ground, object;        // the cell before
-    int layer, code;           // what is painted
+    int ground, object;  // the cell before
+    int layer, code;     // what is painted
     int groundAfter, objectAfter;
   } const cases[] = {
       {code::Pit, 0, layer::Object, code::Crystal, code::Pit, 0},
