@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/headless/headless_backend.h"
+#include "tool/analyse_command.h"
 #include "tool/replay.h"
 #include "tool/solve_command.h"
 
@@ -26,6 +27,10 @@ const std::vector<ToolCommand>& ToolCommands() {
       {"pars", "[--media DIR] [--max-states N] PACK_FOLDER...",
        "solve every level of each pack; write DIR/Pars/<pack>.txt and DIR/Solutions/<pack>.txt (DIR: Media)",
        RunParsCommand},
+      {"analyse", "[--json] [--max-states N] [--max-positions N] [PATH...]",
+       "a designer's figures for each level of each pack folder or level file (no PATH: the shipped packs): "
+       "par, moves without crystals, positions, dead share, trap steps, pushes, idle blocks, room overlap",
+       RunAnalyseCommand},
   };
   return commands;
 }
