@@ -24,7 +24,7 @@ const char* const kPaletteImages[][2] = {
     {"CRATE", "crate.png"},     {"STONE", "stone.png"},
     {"BOULDER", "boulder.png"}, {"CRYSTAL", "crystal.png"},
     {"KEY", "key.png"},         {"TARGETTILE_RED", "target.png"},
-    {"PLAYER", "player.png"},
+    {"PLAYER", "player.png"},   {"PIT", "pit.png"},
 };
 
 // Any prompt still open after this many of its own frames has lost its way.
@@ -171,7 +171,7 @@ class MapEditorFileTest : public MapEditorTest {
 TEST_F(MapEditorTest, CreateFillsThePaletteAndStartsOnGrass) {
   EXPECT_EQ(editor->strID, "MAPEDITORSTATE");
   const std::vector<std::vector<std::string>> expected = {
-      {"", "GRASS", "WALL", "ICE", "", "", "", "", "", ""},
+      {"", "GRASS", "WALL", "ICE", "PIT", "", "", "", "", ""},
       {"", "DOOR", "CRATE", "STONE", "BOULDER", "CRYSTAL", "KEY", "", "", ""},
       {"", "TARGETTILE_RED", "PLAYER", "", "", "", "", "", "", ""},
   };
@@ -220,6 +220,35 @@ TEST_F(MapEditorTest, PaintsAndErasesOnTheSelectedLayerOnly) {
   MouseAt(CellX(20), CellY(20));
   Frame();
   EXPECT_EQ(iMapGrid[1][20][20], 0);
+}
+
+TEST_F(MapEditorTest, NoCrystalOrKeyIsPutIntoAPit) {
+  struct Case {
+    int ground, object;  // the cell before
+    int layer, code;     // what is painted
+    int groundAfter, objectAfter;
+  } const cases[] = {
+      {code::Pit, 0, layer::Object, code::Crystal, code::Pit, 0},
+      {code::Pit, 0, layer::Object, code::Key, code::Pit, 0},
+      {code::Pit, 0, layer::Object, code::Crate, code::Pit, code::Crate},
+      {code::Floor, code::Crystal, layer::Ground, code::Pit, code::Floor, code::Crystal},
+      {code::Floor, code::Key, layer::Ground, code::Pit, code::Floor, code::Key},
+      {code::Floor, code::Boulder, layer::Ground, code::Pit, code::Pit, code::Boulder},
+      {code::Ice, code::Crystal, layer::Ground, code::Floor, code::Floor, code::Crystal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.layer) + ":" + std::to_string(c.code));
+    iMapGrid[layer::Ground][6][6] = c.ground;
+    iMapGrid[layer::Object][6][6] = c.object;
+    iSelectedLayer = c.layer;
+    iSelectedCode = c.code;
+    MouseAt(CellX(6), CellY(6), true);
+    Frame();
+    MouseAt(CellX(20), CellY(20));
+    Frame();
+    EXPECT_EQ(iMapGrid[layer::Ground][6][6], c.groundAfter);
+    EXPECT_EQ(iMapGrid[layer::Object][6][6], c.objectAfter);
+  }
 }
 
 TEST_F(MapEditorTest, CursorCellTruncatesTowardZero) {
