@@ -18,14 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ShareToolTest : public WorldFixture {
+class ShareToolTest : public ToolLevelFixture {
  protected:
-  std::string Level(const std::string& name, const std::string& text) {
-    const std::string path = dir_.File(name);
-    std::string why;
-    EXPECT_TRUE(WriteLevelFile(path, ParseTestLevel(text), LevelFileKind::Binary, &why)) << why;
-    return path;
-  }
   std::string Share(const std::vector<std::string>& args) {
     std::vector<std::string> all = {"share"};
     all.insert(all.end(), args.begin(), args.end());
@@ -35,7 +29,6 @@ class ShareToolTest : public WorldFixture {
     if (!code.empty() && code.back() == '\n') code.pop_back();
     return code;
   }
-  TempDir dir_;
 };
 
 TEST_F(ShareToolTest, EveryShippedLevelComesBackByteForByte) {
