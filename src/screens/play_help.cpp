@@ -4,7 +4,9 @@
 #include <memory>
 #include <optional>
 
+#include "app/key_bindings.h"
 #include "levels/pars.h"
+#include "media/sound_bank.h"
 #include "media/sprite_bank.h"
 #include "platform/platform.h"
 #include "screens/level_selection.h"
@@ -121,7 +123,9 @@ void ShowHint(const solver::Hint& hint, const solver::RestState& at) {
       }
       break;
     case solver::Hint::Verdict::DeadEnd:
-      strHintText = "This can no longer be finished: undo (Backspace) or restart (R)";
+      SoundBank.PlaySoundFX("DEAD_END");
+      strHintText = "This can no longer be finished: undo (" + ActionKeyName(Action::Undo) +
+                    ") or restart (" + ActionKeyName(Action::Restart) + ")";
       break;
     case solver::Hint::Verdict::GaveUp:
       strHintText = "Too many ways from here: the search gave up without an answer";

@@ -1,5 +1,6 @@
 #include "world/player.h"
 
+#include "app/key_bindings.h"
 #include "media/pointer.h"
 #include "media/sprite_bank.h"
 #include "platform/platform.h"
@@ -68,7 +69,7 @@ void TPLAYER::CentreCamera() const {
 // Undo (Backspace, the pad's B, the middle button) and redo; true when this
 // frame's move is a redo.
 bool TPLAYER::UndoOrRedo() {
-  if (KeyHit(vk::Backspace) != 0 || KeyHit(vk::PadB) != 0 || MouseHit(kMouseMiddle) != 0) {
+  if (ActionHit(Action::Undo) || MouseHit(kMouseMiddle) != 0) {
     FlushMouse();
     FlushKeys();
     const bool stepBack = !liGlobalBackUps.empty();
@@ -77,7 +78,7 @@ bool TPLAYER::UndoOrRedo() {
     if (stepBack) liRedoMoves.push_back(iDirection);
     CentreCamera();
   }
-  if ((KeyHit(kRedoKey) != 0 || KeyHit(vk::PadY) != 0) && !liRedoMoves.empty()) {
+  if (ActionHit(Action::Redo) && !liRedoMoves.empty()) {
     const int d = liRedoMoves.back();
     liRedoMoves.pop_back();
     TryToMove(d);
@@ -86,14 +87,14 @@ bool TPLAYER::UndoOrRedo() {
   return false;
 }
 
-// Looking around: right Shift with the arrows, or the right button held, which
+// Looking around: the look key (right Shift) with the walking keys, or the right button held, which
 // scrolls toward the pointer, faster the farther it is. False when neither.
 bool TPLAYER::ScrollView(int cx, int cy) {
-  if (KeyDown(vk::RightShift)) {
-    if (KeyDown(vk::Up)) SpriteBank.MoveCamera(0, kCameraScroll);
-    if (KeyDown(vk::Right)) SpriteBank.MoveCamera(-kCameraScroll, 0);
-    if (KeyDown(vk::Down)) SpriteBank.MoveCamera(0, -kCameraScroll);
-    if (KeyDown(vk::Left)) SpriteBank.MoveCamera(kCameraScroll, 0);
+  if (ActionDown(Action::LookAround)) {
+    if (ActionDown(Action::WalkUp)) SpriteBank.MoveCamera(0, kCameraScroll);
+    if (ActionDown(Action::WalkRight)) SpriteBank.MoveCamera(-kCameraScroll, 0);
+    if (ActionDown(Action::WalkDown)) SpriteBank.MoveCamera(0, -kCameraScroll);
+    if (ActionDown(Action::WalkLeft)) SpriteBank.MoveCamera(kCameraScroll, 0);
     return true;
   }
   if (!MouseDown(kMouseRight)) return false;
@@ -110,15 +111,15 @@ bool TPLAYER::ScrollView(int cx, int cy) {
   return true;
 }
 
-// The arrow keys walk, the first one held in the order up, right, down, left.
+// The walking keys (the arrows) walk, the first one held in the order up, right, down, left.
 void TPLAYER::WalkByKeys() {
-  if (KeyDown(vk::Up)) {
+  if (ActionDown(Action::WalkUp)) {
     Walk(kDirUp);
-  } else if (KeyDown(vk::Right)) {
+  } else if (ActionDown(Action::WalkRight)) {
     Walk(kDirRight);
-  } else if (KeyDown(vk::Down)) {
+  } else if (ActionDown(Action::WalkDown)) {
     Walk(kDirDown);
-  } else if (KeyDown(vk::Left)) {
+  } else if (ActionDown(Action::WalkLeft)) {
     Walk(kDirLeft);
   }
 }
@@ -152,7 +153,7 @@ void TPLAYER::WalkByPointer(int cx, int cy) {
 int TPLAYER::Update() {
   const int cx = ScreenCentreX();
   const int cy = ScreenCentreY();
-  const bool lookingAround = KeyDown(vk::RightShift) || MouseDown(kMouseRight);
+  const bool lookingAround = ActionDown(Action::LookAround) || MouseDown(kMouseRight);
 
   // The view follows the player unless the user is scrolling it.
   if (!lookingAround) CentreCamera();
@@ -179,7 +180,7 @@ int TPLAYER::Update() {
     }
   }
 
-  if (!KeyDown(vk::RightShift) && !MouseDown(kMouseRight)) WalkByPointer(cx, cy);
+  if (!ActionDown(Action::LookAround) && !MouseDown(kMouseRight)) WalkByPointer(cx, cy);
   return 0;
 }
 

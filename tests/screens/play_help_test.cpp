@@ -124,13 +124,16 @@ TEST_F(PlayHelpTest, AnswerForAPositionLeftBehindIsDropped) {
 }
 
 TEST_F(PlayHelpTest, DeadEndSaysSoPlainly) {
+  SoundBank.iSoundsOn = 1;
   StartLevel(0);
   for (const int key : {vk::Right, vk::Right, vk::Up, vk::Left}) Step(key);
   ASSERT_EQ(iMovesMade, 4);
+  SoundsPlayed();
   Tap('H');
   ASSERT_TRUE(FramesUntil([] { return !strHintText.empty(); }));
   Frame();
   EXPECT_TRUE(Drawn("This can no longer be finished: undo (Backspace) or restart (R)"));
+  EXPECT_EQ(SoundsPlayed(), std::vector<std::string>{"Media/Sounds/Dead_End.wav"}) << "said once, and heard";
   EXPECT_EQ(Arrow(), nullptr);
   // Undo leaves the dead end: the text goes with the position.
   Step(vk::Backspace);
