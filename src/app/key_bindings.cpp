@@ -107,4 +107,8 @@ bool ActionHit(Action action) {
   return hit;
 }
 
-std::string ActionKeyName(Action action) { return KeyName(BoundKey(action)); }
+std::string ActionKeyName(Action action) {
+  // Shown as on the keyboard's cap; stored under SDL's name.
+  const int key = BoundKey(action);
+  return key == vk::Escape ? "Esc" : KeyName(key);
+}

@@ -50,5 +50,5 @@ void LoadKeyBindings(const std::string& settingsFile);
 // since the last query (reading takes it).
 bool ActionDown(Action action);
 bool ActionHit(Action action);
-// The player's key for an action as a short name ("Backspace", "Y").
+// The player's key for an action as the player reads it ("Esc", "Backspace", "Y").
 std::string ActionKeyName(Action action);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/key_bindings.h"
+#include "platform/common/key_names.h"
 #include "platform/platform.h"
 #include "screens/game_options.h"
 #include "screens/menu_button.h"
@@ -18,6 +19,7 @@ constexpr int kRowsPerColumn = 5;
 constexpr float kSpeedY = 400.0f;
 constexpr float kResetY = 450.0f;
 constexpr float kBackY = 500.0f;
+constexpr float kActionButtonScale = 0.9f;
 constexpr float kActionScale = 0.7f;
 constexpr int kFirstActionSlot = 20;
 constexpr int kSpeedSlot = 31;
@@ -36,7 +38,7 @@ void ActionPlace(int index, float& x, float& y) {
 
 void StoreBindings() {
   for (int i = 0; i < kActionCount; ++i)
-    StoreOption(InfoOf(ActionAt(i)).settingKey, ActionKeyName(ActionAt(i)));
+    StoreOption(InfoOf(ActionAt(i)).settingKey, KeyName(BoundKey(ActionAt(i))));
 }
 
 void TakeKey() {
@@ -94,8 +96,13 @@ void RenderControlsPage() {
     float y = 0.0f;
     ActionPlace(i, x, y);
     const std::string key = action == waiting ? "press a key" : ActionKeyName(action);
+    const std::string label = std::string(InfoOf(action).label) + ": " + key;
+    // A smaller button with its caption centred at the caption's own scale.
+    SetScale(kActionButtonScale, kActionButtonScale);
+    MenuButton.Render("", x, y, kFirstActionSlot + i);
     SetScale(kActionScale, kActionScale);
-    MenuButton.Render(std::string(InfoOf(action).label) + ": " + key, x, y, kFirstActionSlot + i);
+    DrawText(label, x - kActionScale * static_cast<float>(TextWidth(label)) / 2.0f,
+             y - kActionScale * static_cast<float>(TextHeight(label)) / 2.0f);
     SetScale(1.0f, 1.0f);
   }
   MenuButton.Render(std::string("WALK SPEED ") + (iFastWalk != 0 ? "FAST" : "NORMAL"), CentreX(), kSpeedY,

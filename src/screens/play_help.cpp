@@ -306,9 +306,14 @@ void RenderPlayHelp() {
   if (iHintArrowFrames > 0 && iHintDirection >= 0 && player != nullptr) {
     const float x = player->fXPos + static_cast<float>(iTileSize * solver::kDx[iHintDirection]);
     const float y = player->fYPos + static_cast<float>(iTileSize * solver::kDy[iHintDirection]);
-    SetAlpha(0.65f + 0.35f * std::sin(static_cast<float>(arrowPulse) * 0.15f));
-    SetColor(255, 240, 120);
     SetRotation(static_cast<float>(iHintDirection * 90));
+    // A dark arrow behind a bright one: an outline that reads on every ground.
+    SetAlpha(0.9f);
+    SetColor(0, 0, 0);
+    SetScale(1.55f, 1.55f);
+    SpriteBank.QDraw2("MOVECURSOR", x, y, 0);
+    SetAlpha(0.8f + 0.2f * std::sin(static_cast<float>(arrowPulse) * 0.15f));
+    SetColor(255, 240, 120);
     SetScale(1.2f, 1.2f);
     SpriteBank.QDraw2("MOVECURSOR", x, y, 0);
     SetScale(1.0f, 1.0f);

@@ -15,6 +15,7 @@
 #include "screens/map_editor_state.h"
 #include "screens/menu_button.h"
 #include "screens/play_help.h"
+#include "screens/play_marks.h"
 #include "screens/play_sounds.h"
 #include "screens/play_view.h"
 #include "screens/tap_memory.h"
@@ -311,8 +312,10 @@ int TTESTSTATE::OnRender() {
   }
   SetAlpha(1.0f);
   SetColor(255, 255, 255);
+  RenderContrastSky();
 
   TGAMEOBJECT::RenderAll();
+  RenderCoveredTargetMarks();
   TPARTICLEEMITTER::RenderAll();
   if (iLevelCompleted == 0) RenderPlayHelp();
 

@@ -101,6 +101,9 @@ TEST_F(PlayHelpTest, HintIsWorkedOutWhileTheFramesGoOn) {
   EXPECT_EQ(arrow->x, player->x);
   EXPECT_EQ(arrow->y, player->y - 40.0f) << "on the cell above Tibbit";
   EXPECT_EQ(arrow->rotation, 0.0f) << "pointing up";
+  // A dark, larger arrow behind the bright one outlines it on any ground.
+  EXPECT_EQ(arrow->color.r + arrow->color.g + arrow->color.b, 0);
+  EXPECT_GT(arrow->scaleX, 1.2f);
   // The arrow goes after a few seconds; the hint goes once the player moves.
   Frames(kHintArrowFrames);
   EXPECT_EQ(Arrow(), nullptr);
