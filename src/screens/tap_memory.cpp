@@ -3,6 +3,7 @@
 #include "app/key_bindings.h"
 #include "platform/platform.h"
 #include "screens/play_help.h"
+#include "screens/play_input.h"
 #include "world/game_object.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "screens/map_editor_state.h"
 #include "screens/menu_button.h"
 #include "screens/play_help.h"
+#include "screens/play_input.h"
 #include "screens/play_marks.h"
 #include "screens/play_sounds.h"
 #include "screens/play_view.h"
@@ -138,7 +139,7 @@ void PlayWorldSteps() {
     const WorldSnapshot before = TakeWorldSnapshot();
     if (iShowInfo == 0) {
       WatchTaps();
-      TGAMEOBJECT::UpdateAll();
+      PlayWorldFrame();
     }
     CheckCompletion();
     PlayWorldSounds(before);
@@ -375,7 +376,7 @@ int TTESTSTATE::OnRender() {
 }
 
 int TTESTSTATE::ShowInfo(const std::string& text) {
-  TGAMEOBJECT::UpdateAll();
+  PlayWorldFrame();
   iShowInfo = 1;
   strInfoLines.fill("|");
   std::string rest = text;
