@@ -5,6 +5,7 @@
 #include "game/game_states.h"
 #include "media/sound_bank.h"
 #include "media/sprite_bank.h"
+#include "screens/game_options.h"
 
 TGAME Game;
 FontHandle GameFont = 0;
@@ -49,8 +50,26 @@ const std::vector<MediaEntry>& SoundCatalogue() {
       {"BUTTON_SELECT", "Media/Sounds/Button_Select.wav"},
       {"PICKUP", "Media/Sounds/Pickup.wav"},
       {"CRATEPLOSION", "Media/Sounds/Crateplosion.wav"},
+      {"STEP", "Media/Sounds/Step.wav"},
+      {"PUSH", "Media/Sounds/Push.wav"},
+      {"ICE_SLIDE", "Media/Sounds/Ice_Slide.wav"},
+      {"BOULDER_ROLL", "Media/Sounds/Boulder_Roll.wav"},
+      {"DOOR_OPEN", "Media/Sounds/Door_Open.wav"},
+      {"TARGET_COVERED", "Media/Sounds/Target_Covered.wav"},
+      {"UNDO", "Media/Sounds/Undo.wav"},
+      {"LEVEL_COMPLETED", "Media/Sounds/Level_Completed.wav"},
+      {"DEAD_END", "Media/Sounds/Dead_End.wav"},
   };
   return sounds;
+}
+
+const std::vector<MediaEntry>& MusicCatalogue() {
+  static const std::vector<MediaEntry> music = {
+      {"MUSIC_GLENROW", "Media/Music/Glenrow.ogg"},
+      {"MUSIC_FROSTHOLLOW", "Media/Music/Frost_Hollow.ogg"},
+      {"MUSIC_TUMBLEDOWN", "Media/Music/Tumbledown_Ridge.ogg"},
+  };
+  return music;
 }
 
 namespace {
@@ -73,8 +92,7 @@ int TGAME::OnInit() {
   SetBlend(BlendMode::Alpha);
   SeedRnd(Millisecs());
   SetAutoMidHandle(true);
-  SoundBank.iMusicOn = ReadSettingInt(strSettingsFile, "MUSIC");
-  SoundBank.iSoundsOn = ReadSettingInt(strSettingsFile, "SOUNDS");
+  LoadGameOptions(strSettingsFile);
   ShowPointer(false);
 
   // A file that does not load (missing, a folder, a FIFO, not a picture or
@@ -111,6 +129,9 @@ int TGAME::OnInit() {
     if (SoundBank.LoadSoundFX(sound.id, ShippedFile(sound.file), 0) == 0)
       return failed(ShippedFile(sound.file));
   }
+  // Music is streamed while it plays; a missing loop only leaves its pack quiet.
+  for (const auto& music : MusicCatalogue())
+    SoundBank.LoadSoundFX(music.id, ShippedFile(music.file), kSoundLoop | kSoundStream);
 
   GameFont = LoadFont(ShippedFile(kGameFontFile), 26, true);
   SetFont(GameFont);

@@ -32,6 +32,13 @@ constexpr int kFlipVSync = 1;   // wait for the vertical blank
 constexpr int kFlipNoSync = 0;  // present at once
 constexpr int kFlipPaced = -1;  // paced by a software timer at the refresh rate
 
+// Sound load flags (LoadSound).
+constexpr int kSoundLoop = 1;
+// Streamed from its file while it plays instead of decoded at load (long
+// music, OGG or WAV). One streamed sound plays at a time, on the channel it
+// was cued on.
+constexpr int kSoundStream = 2;
+
 // Mouse buttons.
 constexpr int kMouseLeft = 1;
 constexpr int kMouseRight = 2;
@@ -186,7 +193,7 @@ class PlatformBackend {
   // --- audio ---
   virtual bool OpenAudio() = 0;  // one attempt; false when no output could be opened
   virtual bool AudioOpen() const = 0;
-  virtual SoundHandle LoadSound(const std::string& path, int flags) = 0;  // flags 1 = loop
+  virtual SoundHandle LoadSound(const std::string& path, int flags) = 0;  // kSoundLoop, kSoundStream
   virtual ChannelHandle AllocChannel() = 0;
   virtual void PlaySound(SoundHandle sound, ChannelHandle channel) = 0;
   // Starts the sound paused on the channel (a new channel when 0); returns it.
@@ -195,6 +202,9 @@ class PlatformBackend {
   virtual void PauseChannel(ChannelHandle channel) = 0;
   virtual void ResumeChannel(ChannelHandle channel) = 0;
   virtual void StopChannel(ChannelHandle channel) = 0;
+  // Loudness of what the channel plays, 0 (silent) to 1 (as recorded); at
+  // once for a sound playing and for every later one. Channels start at 1.
+  virtual void SetChannelVolume(ChannelHandle channel, float volume) = 0;
 
   // --- system ---
   virtual int Millisecs() = 0;
@@ -320,6 +330,7 @@ inline bool ChannelPlaying(ChannelHandle c) { return Platform().ChannelPlaying(c
 inline void PauseChannel(ChannelHandle c) { Platform().PauseChannel(c); }
 inline void ResumeChannel(ChannelHandle c) { Platform().ResumeChannel(c); }
 inline void StopChannel(ChannelHandle c) { Platform().StopChannel(c); }
+inline void SetChannelVolume(ChannelHandle c, float volume) { Platform().SetChannelVolume(c, volume); }
 inline int Millisecs() { return Platform().Millisecs(); }
 inline void Delay(int ms) { Platform().Delay(ms); }
 inline void Notify(const std::string& text) { Platform().Notify(text); }

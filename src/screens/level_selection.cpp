@@ -48,9 +48,19 @@ bool PlainFolderName(const std::string& name) {
 
 void RememberPage() { StoreSetting(SettingsFilePath(), kLastPageKey, std::to_string(iLevelPage)); }
 
+// A dark square behind a mark, so its shape reads on the bright sky
+// whatever colours the eye tells apart.
+void DrawMarkBadge(float x, float y) {
+  SetColor(16, 40, 24);
+  SetAlpha(0.8f);
+  DrawRect(x - 13.0f, y - 13.0f, 26.0f, 26.0f);
+  SetAlpha(1.0f);
+  SetColor(255, 255, 255);
+}
+
 // A check mark drawn with lines, centred at (x, y).
 void DrawCheckMark(float x, float y) {
-  for (int t = -1; t <= 1; ++t) {
+  for (int t = -2; t <= 2; ++t) {
     const float o = static_cast<float>(t);
     DrawLine(x - 8.0f, y + o, x - 3.0f, y + 6.0f + o);
     DrawLine(x - 3.0f, y + 6.0f + o, x + 8.0f, y - 7.0f + o);
@@ -200,11 +210,13 @@ void TLEVELSELECTION::RenderRowMarks(int k, float y) const {
     SetColor(255, 255, 255);
   }
   if (LevelFinished(k)) {
+    DrawMarkBadge(385.0f, y);
     SetColor(120, 230, 120);
     DrawCheckMark(385.0f, y);
     SetColor(255, 255, 255);
   }
   if (LevelAtPar(k)) {
+    DrawMarkBadge(415.0f, y);
     SetScale(1.4f, 1.4f);
     SpriteBank.QDraw("STAR_YELLOW", 415.0f, y, 0);
     SetScale(1.0f, 1.0f);

@@ -4,7 +4,9 @@
 #include <memory>
 #include <optional>
 
+#include "app/key_bindings.h"
 #include "levels/pars.h"
+#include "media/sound_bank.h"
 #include "media/sprite_bank.h"
 #include "platform/platform.h"
 #include "screens/level_selection.h"
@@ -122,7 +124,9 @@ void ShowHint(const solver::Hint& hint, const solver::RestState& at) {
       }
       break;
     case solver::Hint::Verdict::DeadEnd:
-      strHintText = "This can no longer be finished: undo (Backspace) or restart (R)";
+      SoundBank.PlaySoundFX("DEAD_END");
+      strHintText = "This can no longer be finished: undo (" + ActionKeyName(Action::Undo) +
+                    ") or restart (" + ActionKeyName(Action::Restart) + ")";
       break;
     case solver::Hint::Verdict::GaveUp:
       strHintText = "Too many ways from here: the search gave up without an answer";
@@ -304,9 +308,14 @@ void RenderPlayHelp() {
   if (iHintArrowFrames > 0 && iHintDirection >= 0 && player != nullptr) {
     const float x = player->fXPos + static_cast<float>(iTileSize * solver::kDx[iHintDirection]);
     const float y = player->fYPos + static_cast<float>(iTileSize * solver::kDy[iHintDirection]);
-    SetAlpha(0.65f + 0.35f * std::sin(static_cast<float>(arrowPulse) * 0.15f));
-    SetColor(255, 240, 120);
     SetRotation(static_cast<float>(iHintDirection * 90));
+    // A dark arrow behind a bright one: an outline that reads on every ground.
+    SetAlpha(0.9f);
+    SetColor(0, 0, 0);
+    SetScale(1.55f, 1.55f);
+    SpriteBank.QDraw2("MOVECURSOR", x, y, 0);
+    SetAlpha(0.8f + 0.2f * std::sin(static_cast<float>(arrowPulse) * 0.15f));
+    SetColor(255, 240, 120);
     SetScale(1.2f, 1.2f);
     SpriteBank.QDraw2("MOVECURSOR", x, y, 0);
     SetScale(1.0f, 1.0f);

@@ -1,6 +1,7 @@
 #include "screens/test_state.h"
 
 #include "app/app.h"
+#include "app/key_bindings.h"
 #include "levels/hiscore.h"
 #include "levels/pars.h"
 #include "media/pointer.h"
@@ -10,11 +11,16 @@
 #include "media/stick_fade.h"
 #include "platform/platform.h"
 #include "screens/editor_test_play.h"
+#include "screens/game_options.h"
 #include "screens/level_selection.h"
 #include "screens/map_editor_state.h"
 #include "screens/menu_button.h"
 #include "screens/play_help.h"
 #include "screens/play_input.h"
+#include "screens/play_marks.h"
+#include "screens/play_sounds.h"
+#include "screens/play_view.h"
+#include "screens/tap_memory.h"
 #include "world/game_object.h"
 
 int iPaused = -1;
@@ -44,6 +50,8 @@ int completionBest = 0;
 // watched solution is pending.
 void EndLevelRun() {
   ResetPlayHelp();
+  ForgetTaps();
+  ResetWorldSounds();
   TSTICKFADE::Start();
   iNewHiscore = 0;
   iLevelCompleted = 0;
@@ -83,14 +91,20 @@ void QuitToLevelSelection() {
 
 // Esc, "MENU" or "RETURN TO GAME".
 void TogglePause() {
+  ForgetTaps();
   iPaused = -iPaused;
   ResetPointer();
   FlushMouse();
   FlushKeys();
 }
 
-// What the keys do around play, shown in the pause menu.
-const char* const kHelpLine = "Esc: menu \xB7 Backspace: undo \xB7 Y: redo \xB7 H: hint \xB7 R: restart";
+// What the keys do around play, shown in the pause menu: the player's own keys.
+std::string HelpLine() {
+  const char* const dot = " \xB7 ";
+  return ActionKeyName(Action::Pause) + ": menu" + dot + ActionKeyName(Action::Undo) + ": undo" + dot +
+         ActionKeyName(Action::Redo) + ": redo" + dot + ActionKeyName(Action::Hint) + ": hint" + dot +
+         ActionKeyName(Action::Restart) + ": restart";
+}
 constexpr float kHelpLineY = 480.0f;
 
 // Buttons beyond the classic ones, at free places of their screens.
@@ -125,6 +139,21 @@ void CheckCompletion() {
   // A solution the game played is the game's, not the player's best.
   if (iCrystalsCollected >= iCrystalsTotal && iWatchedRun == 0 && !TestPlayActive()) {
     if (iMovesMade < completionBest || completionBest == 0) iNewHiscore = 1;
+  }
+}
+
+// One frame of the world: one step, or two when walking fast (each step
+// exactly as at the normal speed, so moves, replays and bests are the same).
+void PlayWorldSteps() {
+  const int steps = iFastWalk != 0 ? 2 : 1;
+  for (int step = 0; step < steps && iLevelCompleted == 0; ++step) {
+    const WorldSnapshot before = TakeWorldSnapshot();
+    if (iShowInfo == 0) {
+      WatchTaps();
+      PlayWorldFrame();
+    }
+    CheckCompletion();
+    PlayWorldSounds(before);
   }
 }
 
@@ -221,6 +250,7 @@ int TTESTSTATE::Create() {
 
 int TTESTSTATE::OnUpdate() {
   const float centreX = static_cast<float>(GraphicsWidth() / 2);
+  UpdatePackMusic();
   // Keys move a focus over the buttons of the pause menu, the info box and the
   // completion screen; in play the arrows walk.
   if (iPaused >= 1) {
@@ -244,11 +274,11 @@ int TTESTSTATE::OnUpdate() {
 
     if (iLevelCompleted == 0) {
       if (iShowInfo == 0) {
-        if (iWatching == 0 && (KeyHit(kHintKey) != 0 || KeyHit(vk::PadX) != 0)) RequestHint();
+        if (iWatching == 0 && ActionHit(Action::Hint)) RequestHint();
         UpdatePlayHelp();
-        PlayWorldFrame();
       }
-      CheckCompletion();
+      PlayWorldSteps();
+      UpdatePlayView(ActionDown(Action::LookAround) || MouseDown(kMouseRight));
     } else {
       LaunchFireworks();
       const bool watch = MenuButton.Update(centreX, kCompletedWatchY, kCompletedWatchSlot) == 2;
@@ -261,10 +291,10 @@ int TTESTSTATE::OnUpdate() {
       }
       if (goOn) ContinueAfterCompletion();
     }
-    if (KeyHit('R') != 0) RestartLevel(false);
+    if (KeyHit(BoundKey(Action::Restart)) != 0) RestartLevel(false);
   }
 
-  if (KeyHit(vk::Escape) != 0 && iLevelCompleted == 0 && iShowInfo == 0) {
+  if (KeyHit(BoundKey(Action::Pause)) != 0 && iLevelCompleted == 0 && iShowInfo == 0) {
     // Esc from a test-play goes straight back to the editor.
     if (TestPlayActive() && iPaused < 1) {
       QuitToLevelSelection();
@@ -309,8 +339,10 @@ int TTESTSTATE::OnRender() {
   }
   SetAlpha(1.0f);
   SetColor(255, 255, 255);
+  RenderContrastSky();
 
   TGAMEOBJECT::RenderAll();
+  RenderCoveredTargetMarks();
   TPARTICLEEMITTER::RenderAll();
   if (iLevelCompleted == 0) RenderPlayHelp();
 
@@ -358,7 +390,8 @@ int TTESTSTATE::OnRender() {
     MenuButton.Render("RETURN TO GAME", static_cast<float>(width / 2), 350.0f, 3);
     MenuButton.Render("WATCH SOLUTION", static_cast<float>(width / 2), kPauseWatchY, kPauseWatchSlot);
     SetScale(0.8f, 0.8f);
-    DrawText(kHelpLine, static_cast<float>(width / 2) - 0.8f * static_cast<float>(TextWidth(kHelpLine) / 2),
+    const std::string help = HelpLine();
+    DrawText(help, static_cast<float>(width / 2) - 0.8f * static_cast<float>(TextWidth(help) / 2),
              kHelpLineY);
     SetScale(1.0f, 1.0f);
   }

@@ -102,6 +102,9 @@ TEST_F(PlayHelpTest, HintIsWorkedOutWhileTheFramesGoOn) {
   EXPECT_EQ(arrow->x, player->x);
   EXPECT_EQ(arrow->y, player->y - 40.0f) << "on the cell above Tibbit";
   EXPECT_EQ(arrow->rotation, 0.0f) << "pointing up";
+  // A dark, larger arrow behind the bright one outlines it on any ground.
+  EXPECT_EQ(arrow->color.r + arrow->color.g + arrow->color.b, 0);
+  EXPECT_GT(arrow->scaleX, 1.2f);
   // The arrow goes after a few seconds; the hint goes once the player moves.
   Frames(kHintArrowFrames);
   EXPECT_EQ(Arrow(), nullptr);
@@ -125,13 +128,16 @@ TEST_F(PlayHelpTest, AnswerForAPositionLeftBehindIsDropped) {
 }
 
 TEST_F(PlayHelpTest, DeadEndSaysSoPlainly) {
+  SoundBank.iSoundsOn = 1;
   StartLevel(0);
   for (const int key : {vk::Right, vk::Right, vk::Up, vk::Left}) Step(key);
   ASSERT_EQ(iMovesMade, 4);
+  SoundsPlayed();
   Tap('H');
   ASSERT_TRUE(FramesUntil([] { return !strHintText.empty(); }));
   Frame();
   EXPECT_TRUE(Drawn("This can no longer be finished: undo (Backspace) or restart (R)"));
+  EXPECT_EQ(SoundsPlayed(), std::vector<std::string>{"Media/Sounds/Dead_End.wav"}) << "said once, and heard";
   EXPECT_EQ(Arrow(), nullptr);
   // Undo leaves the dead end: the text goes with the position.
   Step(vk::Backspace);

@@ -107,6 +107,10 @@ class HeadlessBackend : public PlatformBackend {
   // Every PlaySound call, in order: the channel and the sound.
   const std::vector<std::pair<ChannelHandle, SoundHandle>>& SoundsStarted() const { return soundsStarted_; }
   std::string SoundPath(SoundHandle sound) const;
+  // The volume last set on a channel (1 when never set).
+  float ChannelVolume(ChannelHandle channel) const;
+  // The sound on a channel (playing or paused), 0 none.
+  SoundHandle ChannelSound(ChannelHandle channel) const;
 
   // Images and sounds that exist without a file (tests without Media/).
   void AddVirtualImage(const std::string& path, int width, int height);
@@ -219,6 +223,7 @@ class HeadlessBackend : public PlatformBackend {
   void PauseChannel(ChannelHandle channel) override;
   void ResumeChannel(ChannelHandle channel) override;
   void StopChannel(ChannelHandle channel) override;
+  void SetChannelVolume(ChannelHandle channel, float volume) override;
 
   int Millisecs() override { return clock_; }
   void Delay(int milliseconds) override;
@@ -250,6 +255,7 @@ class HeadlessBackend : public PlatformBackend {
     bool paused = false;
     bool active = false;  // a sound is on it (playing or paused)
     int remainingMs = 0;  // play time left; counts down only while not paused
+    float volume = 1.0f;
   };
 
   DrawCall StateCall(DrawCall::Kind kind) const;

@@ -23,6 +23,12 @@ Mix_Chunk* LoadChunk(const std::string& path) {
   return Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
 }
 
+// The mixer's music streamed from bytes kept by the caller for as long as it
+// lives.
+Mix_Music* OpenStream(const std::string& bytes) {
+  return Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+}
+
 // Windows virtual-key code of an SDL key; 0 for keys the game cannot name.
 // Letters and digits follow the keyboard layout (as virtual keys do); the
 // rest go by position.
@@ -372,12 +378,16 @@ const char* const kDefaultFonts[] = {
 SdlBackend::SdlBackend() : start_(std::chrono::steady_clock::now()) {}
 
 SdlBackend::~SdlBackend() {
+  if (audioOpen_) {
+    Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+  }
   for (auto& [handle, sound] : sounds_) {
     if (sound.chunk != nullptr) Mix_FreeChunk(sound.chunk);
+    if (sound.music != nullptr) Mix_FreeMusic(sound.music);
   }
   sounds_.clear();
   if (audioOpen_) {
-    Mix_HaltChannel(-1);
     Mix_CloseAudio();
   }
   if (audioTried_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -1113,10 +1123,17 @@ bool SdlBackend::OpenAudio() {
     return false;
   }
   audioOpen_ = true;
+  // The music loops are OGG; without the decoder they stay silent.
+  if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
+    DebugLog(std::string("No OGG decoder: ") + Mix_GetError());
   EnsureMixerChannels();
   // Sounds loaded before the output was open get their samples now.
   for (auto& [handle, sound] : sounds_) {
-    if (sound.chunk == nullptr) sound.chunk = LoadChunk(sound.path);
+    if (sound.bytes) {
+      if (sound.music == nullptr) sound.music = OpenStream(*sound.bytes);
+    } else if (sound.chunk == nullptr) {
+      sound.chunk = LoadChunk(sound.path);
+    }
   }
   return true;
 }
@@ -1131,7 +1148,15 @@ SoundHandle SdlBackend::LoadSound(const std::string& path, int flags) {
   Sound sound;
   sound.path = path;
   sound.flags = flags;
-  if (audioOpen_) {
+  if ((flags & kSoundStream) != 0) {
+    auto bytes = ReadRegularFile(path, kMaxMediaFileBytes);
+    if (!bytes) return 0;
+    sound.bytes = std::make_shared<std::string>(std::move(*bytes));
+    if (audioOpen_) {
+      sound.music = OpenStream(*sound.bytes);
+      if (sound.music == nullptr) return 0;
+    }
+  } else if (audioOpen_) {
     sound.chunk = LoadChunk(path);
     if (sound.chunk == nullptr) return 0;
   } else {
@@ -1159,6 +1184,12 @@ ChannelHandle SdlBackend::AllocChannel() {
   return channelsAllocated_;
 }
 
+int SdlBackend::MixerVolume(ChannelHandle channel) const {
+  const auto it = channelVolumes_.find(channel);
+  const float volume = it == channelVolumes_.end() ? 1.0f : it->second;
+  return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
+}
+
 int SdlBackend::MixerChannel(ChannelHandle channel) const {
   if (!audioOpen_ || channel <= 0 || channel > mixerChannels_) return -1;
   return channel - 1;
@@ -1168,9 +1199,14 @@ void SdlBackend::PlaySound(SoundHandle handle, ChannelHandle channel) {
   const auto it = sounds_.find(handle);
   if (it == sounds_.end()) return;
   if (channel <= 0) channel = AllocChannel();
+  if (it->second.bytes) {
+    CueSound(handle, channel);
+    ResumeChannel(channel);
+    return;
+  }
   const int mixer = MixerChannel(channel);
   if (mixer < 0 || it->second.chunk == nullptr) return;
-  Mix_Volume(mixer, MIX_MAX_VOLUME);
+  Mix_Volume(mixer, MixerVolume(channel));
   Mix_PlayChannel(mixer, it->second.chunk, (it->second.flags & 1) ? -1 : 0);
 }
 
@@ -1178,34 +1214,71 @@ ChannelHandle SdlBackend::CueSound(SoundHandle handle, ChannelHandle channel) {
   const auto it = sounds_.find(handle);
   if (it == sounds_.end()) return channel;
   if (channel <= 0) channel = AllocChannel();
+  if (it->second.bytes) {
+    // The one stream replaces whatever streamed before, on this channel.
+    streamChannel_ = channel;
+    if (!audioOpen_ || it->second.music == nullptr) return channel;
+    Mix_VolumeMusic(0);
+    Mix_PlayMusic(it->second.music, (it->second.flags & kSoundLoop) ? -1 : 1);
+    Mix_PauseMusic();
+    Mix_VolumeMusic(MixerVolume(channel));
+    return channel;
+  }
+  if (IsStreamChannel(channel)) StopChannel(channel);
   const int mixer = MixerChannel(channel);
   if (mixer < 0 || it->second.chunk == nullptr) return channel;
   // Silent until paused, so not a sample of it is heard before Resume.
   Mix_Volume(mixer, 0);
   Mix_PlayChannel(mixer, it->second.chunk, (it->second.flags & 1) ? -1 : 0);
   Mix_Pause(mixer);
-  Mix_Volume(mixer, MIX_MAX_VOLUME);
+  Mix_Volume(mixer, MixerVolume(channel));
   return channel;
 }
 
 bool SdlBackend::ChannelPlaying(ChannelHandle channel) {
+  if (IsStreamChannel(channel)) return audioOpen_ && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
   const int mixer = MixerChannel(channel);
   return mixer >= 0 && Mix_Playing(mixer) != 0 && Mix_Paused(mixer) == 0;
 }
 
 void SdlBackend::PauseChannel(ChannelHandle channel) {
+  if (IsStreamChannel(channel)) {
+    if (audioOpen_) Mix_PauseMusic();
+    return;
+  }
   const int mixer = MixerChannel(channel);
   if (mixer >= 0) Mix_Pause(mixer);
 }
 
 void SdlBackend::ResumeChannel(ChannelHandle channel) {
+  if (IsStreamChannel(channel)) {
+    if (audioOpen_) Mix_ResumeMusic();
+    return;
+  }
   const int mixer = MixerChannel(channel);
   if (mixer >= 0) Mix_Resume(mixer);
 }
 
 void SdlBackend::StopChannel(ChannelHandle channel) {
+  if (IsStreamChannel(channel)) {
+    if (audioOpen_) Mix_HaltMusic();
+    streamChannel_ = 0;
+    return;
+  }
   const int mixer = MixerChannel(channel);
   if (mixer >= 0) Mix_HaltChannel(mixer);
+}
+
+void SdlBackend::SetChannelVolume(ChannelHandle channel, float volume) {
+  if (channel <= 0) return;
+  channelVolumes_[channel] = std::clamp(volume, 0.0f, 1.0f);
+  if (!audioOpen_) return;
+  if (IsStreamChannel(channel)) {
+    Mix_VolumeMusic(MixerVolume(channel));
+    return;
+  }
+  const int mixer = MixerChannel(channel);
+  if (mixer >= 0) Mix_Volume(mixer, MixerVolume(channel));
 }
 
 // --- system ---------------------------------------------------------------------

@@ -24,6 +24,8 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct Mix_Chunk;
+struct _Mix_Music;
+using Mix_Music = _Mix_Music;
 union SDL_Event;
 
 class SdlBackend : public PlatformBackend {
@@ -116,6 +118,7 @@ class SdlBackend : public PlatformBackend {
   void PauseChannel(ChannelHandle channel) override;
   void ResumeChannel(ChannelHandle channel) override;
   void StopChannel(ChannelHandle channel) override;
+  void SetChannelVolume(ChannelHandle channel, float volume) override;
 
   int Millisecs() override;
   void Delay(int milliseconds) override;
@@ -145,6 +148,10 @@ class SdlBackend : public PlatformBackend {
     std::string path;
     int flags = 0;
     Mix_Chunk* chunk = nullptr;  // none when no audio output is open: silent
+    // A streamed sound: its file's bytes (the stream reads them while it
+    // plays) and the mixer's music made from them once the output is open.
+    std::shared_ptr<std::string> bytes;
+    Mix_Music* music = nullptr;
   };
 
   void DestroyRenderer();
@@ -166,6 +173,8 @@ class SdlBackend : public PlatformBackend {
   void HandleWindowEvent(const SDL_Event& event);
   bool FullScreenKey(const SDL_Event& event) const;
   int MixerChannel(ChannelHandle channel) const;
+  bool IsStreamChannel(ChannelHandle channel) const { return channel > 0 && channel == streamChannel_; }
+  int MixerVolume(ChannelHandle channel) const;
   void EnsureMixerChannels();
 
   // graphics
@@ -222,6 +231,8 @@ class SdlBackend : public PlatformBackend {
   int channelsAllocated_ = 0;
   std::map<SoundHandle, Sound> sounds_;
   SoundHandle nextSound_ = 1;
+  std::map<ChannelHandle, float> channelVolumes_;
+  ChannelHandle streamChannel_ = 0;  // the channel a streamed sound was cued on
 
   // system
   std::chrono::steady_clock::time_point start_;
