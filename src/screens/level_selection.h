@@ -25,6 +25,7 @@ class TLEVELSELECTION : public TLISTSCREEN {
   void RenderRowMarks(int k, float y) const override;
   int FirstFocusSlot() const override;
   void PageTurned() const override;
+  std::string Title() const override;
 };
 
 extern std::string strCurrentPack;
@@ -41,6 +42,8 @@ extern int iHoverLevel;
 extern int iLevelsUnlocked;
 extern int iCurrentLevel;
 extern std::string strCurrentLevelFile;
+// The level the list's keyboard focus goes to when play returns to it; -1 none.
+extern int iFocusLevel;
 extern float fLevelCloudX;
 extern float fLevelLogoAlpha;
 extern int iLevelLogoRising;
@@ -59,3 +62,12 @@ void RestoreWhereYouWere();
 // The marks a level row shows: finished (a best is stored) and par (the best equals the par).
 bool LevelFinished(int k);
 bool LevelAtPar(int k);
+
+// Starts level k of the current pack in the play state (its info box shown
+// when it has a start text); false when its file could not be opened.
+bool StartLevelOfPack(int k);
+// The first level from `from` on (wrapping round) that is unlocked and not
+// finished; `from` itself when every level is finished; -1 for no levels.
+int NextUnfinishedLevel(int from);
+// Play hands over to the list, whose page and focus show the level to play next.
+void ReturnToLevelSelection();
