@@ -7,6 +7,7 @@
 
 #include "media/sprite_bank.h"
 #include "platform/platform.h"
+#include "screens/play_input.h"
 #include "solver/solver.h"
 #include "world/game_object.h"
 

@@ -13,6 +13,7 @@
 #include "screens/map_editor_state.h"
 #include "screens/menu_button.h"
 #include "screens/play_help.h"
+#include "screens/play_input.h"
 #include "screens/play_overlays.h"
 #include "screens/play_pointer.h"
 #include "screens/play_top_bar.h"
@@ -224,8 +225,7 @@ void RenderCompletionScreen() {
        std::to_string(iCrystalsCollected) + " of " + std::to_string(iCrystalsTotal)},
       {"Moves Made. . . . . . . . . . . . . . . .", std::to_string(iMovesMade)},
   };
-  if (completionPar > 0)
-    figures.push_back({"Par.", std::to_string(completionPar)});
+  if (completionPar > 0) figures.push_back({"Par.", std::to_string(completionPar)});
   RenderCompletionFigures(figures, 150.0f, 50.0f);
   const float noteY = 150.0f + 50.0f * static_cast<float>(figures.size());
   if (iNewHiscore == 1) {
@@ -351,7 +351,7 @@ int TTESTSTATE::OnUpdate() {
         if (iWatching == 0 && (KeyHit(kHintKey) != 0 || KeyHit(vk::PadX) != 0)) RequestHint();
         UpdatePlayHelp();
         if (iWatching == 0) UpdatePointerWalk();
-        TGAMEOBJECT::UpdateAll();
+        PlayWorldFrame();
       } else {
         UpdateInfoBox();
       }
@@ -419,7 +419,7 @@ int TTESTSTATE::OnRender() {
 }
 
 int TTESTSTATE::ShowInfo(const std::string& text) {
-  TGAMEOBJECT::UpdateAll();
+  PlayWorldFrame();
   iShowInfo = 1;
   strInfoLines.fill("|");
   std::string rest = text;
