@@ -1,6 +1,7 @@
 #include "levels/hiscore.h"
 
 #include <map>
+#include <set>
 #include <utility>
 
 #include "app/settings.h"
@@ -21,17 +22,33 @@ const int* UnsavedBest(const std::string& pack, const std::string& levelFile) {
   return it == bests.end() ? nullptr : &it->second;
 }
 
+// A pack without a best yet has no file: that is said once per pack in the
+// debug log, not once for every level read.
+std::set<std::string>& ToldMissing() {
+  static std::set<std::string> told;
+  return told;
+}
+
+bool HiscoreFileThere(const std::string& pack) {
+  const std::string file = HiscoreFile(pack);
+  if (FileType(file) != 0) return true;
+  if (ToldMissing().insert(file).second) DebugLog("No best scores stored yet for the pack: " + pack);
+  return false;
+}
+
 }  // namespace
 
 std::string HiscoreFile(const std::string& pack) { return HiscoreFolder() + pack + ".dat"; }
 
 int ReadHiscore(const std::string& pack, const std::string& levelFile) {
   if (const int* kept = UnsavedBest(pack, levelFile)) return *kept;
+  if (!HiscoreFileThere(pack)) return 0;
   return ReadSettingInt(HiscoreFile(pack), levelFile, KeyMatch::Exact);
 }
 
 std::string ReadHiscoreText(const std::string& pack, const std::string& levelFile) {
   if (const int* kept = UnsavedBest(pack, levelFile)) return std::to_string(*kept);
+  if (!HiscoreFileThere(pack)) return "";
   return ReadSettingString(HiscoreFile(pack), levelFile, KeyMatch::Exact);
 }
 
@@ -55,7 +72,10 @@ int WriteHiscore(const std::string& pack, const std::string& levelFile, int move
   return 0;
 }
 
-void ResetUnsavedHiscores() { UnsavedBests().clear(); }
+void ResetUnsavedHiscores() {
+  UnsavedBests().clear();
+  ToldMissing().clear();
+}
 
 std::string HiscoreDisplayText(const std::string& stored) {
   if (!stored.empty() && SettingTextToInt(stored) < 100000) return stored;

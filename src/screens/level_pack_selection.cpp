@@ -1,5 +1,7 @@
 #include "screens/level_pack_selection.h"
 
+#include <algorithm>
+
 #include "app/settings.h"
 #include "files/data_paths.h"
 #include "media/stick_fade.h"
@@ -8,6 +10,7 @@
 
 NameList strPackNames;
 NameList strPackAuthors;
+std::array<PackProgress, kListEntries> PackProgressOf;
 int iPackCount = 1;
 int iPackPages = 1;
 int iPackPage = 1;
@@ -19,6 +22,7 @@ int iPackLogoRising = 0;
 void ResetLevelPackSelectionGlobals() {
   strPackNames.fill("");
   strPackAuthors.fill("");
+  PackProgressOf.fill({});
   iPackCount = 1;
   iPackPages = 1;
   iPackPage = 1;
@@ -48,8 +52,10 @@ int TLEVELPACKSELECTION::LoadLevelPack() {
 
 int TLEVELPACKSELECTION::LoadHiscores() {
   strPackAuthors.fill("");
+  PackProgressOf.fill({});
   for (int k = 0; k < iPackCount; ++k) {
     strPackAuthors[k] = ReadSettingString(PackFolder(strPackNames[k]) + "INFO.txt", "AUTHOR");
+    PackProgressOf[k] = CountPackProgress(strPackNames[k]);
   }
   return 0;
 }
@@ -75,4 +81,36 @@ void TLEVELPACKSELECTION::RenderPanelLine(int hover) const {
   const std::string author = hover >= 0 ? strPackAuthors[hover] : "";
   DrawText("Author: ", 445.0f, 185.0f);
   DrawText(author.empty() ? "None" : author, PanelValueX("Author: "), 185.0f);
+  if (hover < 0 || hover >= iPackCount) return;
+  const PackProgress& progress = PackProgressOf[hover];
+  const std::pair<const char*, int> lines[] = {
+      {"Levels: ", progress.levels}, {"Finished: ", progress.finished}, {"Starred: ", progress.starred}};
+  // The three counts share one column.
+  float valueX = 0.0f;
+  for (const auto& line : lines) valueX = std::max(valueX, PanelValueX(line.first));
+  float y = 215.0f;
+  for (const auto& [label, value] : lines) {
+    DrawText(label, 445.0f, y);
+    DrawText(std::to_string(value), valueX, y);
+    y += 28.0f;
+  }
+  // The share of levels finished, as a bar across the panel.
+  constexpr float kBarX = 450.0f;
+  constexpr float kBarWidth = 300.0f;
+  constexpr float kBarY = 305.0f;
+  constexpr float kBarHeight = 14.0f;
+  const float share = progress.levels > 0
+                          ? static_cast<float>(progress.finished) / static_cast<float>(progress.levels)
+                          : 0.0f;
+  SetColor(30, 40, 60);
+  DrawRect(kBarX, kBarY, kBarWidth, kBarHeight);
+  SetColor(110, 220, 120);
+  DrawRect(kBarX, kBarY, kBarWidth * share, kBarHeight);
+  SetColor(255, 255, 255);
+  DrawLine(kBarX, kBarY, kBarX + kBarWidth, kBarY);
+  DrawLine(kBarX, kBarY + kBarHeight, kBarX + kBarWidth, kBarY + kBarHeight);
+  DrawLine(kBarX, kBarY, kBarX, kBarY + kBarHeight);
+  DrawLine(kBarX + kBarWidth, kBarY, kBarX + kBarWidth, kBarY + kBarHeight);
 }
+
+std::string TLEVELPACKSELECTION::Title() const { return "Current pack: " + strCurrentPack; }

@@ -3,8 +3,12 @@
 // current pack, after which the game returns to the main menu.
 #pragma once
 
+#include <array>
+#include <string>
 #include "app/app.h"
+
 #include "screens/list_screen.h"
+#include "screens/pack_progress.h"
 
 class TLEVELPACKSELECTION : public TLISTSCREEN {
  public:
@@ -18,10 +22,13 @@ class TLEVELPACKSELECTION : public TLISTSCREEN {
   ListGlobals List() const override;
   bool Choose(int k) override;
   void RenderPanelLine(int hover) const override;
+  std::string Title() const override;
 };
 
 extern NameList strPackNames;
 extern NameList strPackAuthors;
+// Levels, finished and starred of the pack with the same index (read with the authors).
+extern std::array<PackProgress, kListEntries> PackProgressOf;
 extern int iPackCount;
 extern int iPackPages;
 extern int iPackPage;

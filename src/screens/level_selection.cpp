@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "screens/map_editor_state.h"
 #include "screens/menu_button.h"
+#include "screens/pack_progress.h"
 #include "screens/paste_code.h"
 #include "screens/test_state.h"
 #include "world/game_object.h"
@@ -25,6 +26,7 @@ int iHoverLevel = 0;
 int iLevelsUnlocked = 999;
 int iCurrentLevel = 0;
 std::string strCurrentLevelFile;
+int iFocusLevel = -1;
 float fLevelCloudX = 0.0f;
 float fLevelLogoAlpha = 1.0f;
 int iLevelLogoRising = 0;
@@ -67,8 +69,10 @@ void DrawCheckMark(float x, float y) {
   }
 }
 
-// Starts level k; false when its file could not be opened.
-bool StartLevel(int k) {
+}  // namespace
+
+bool StartLevelOfPack(int k) {
+  if (k < 0 || k >= iLevelCount) return false;
   iCurrentLevel = k;
   TGAMEOBJECT::RemoveAll();
   const std::string path = PackFolder(strCurrentPack) + strLevelFiles[k];
@@ -90,7 +94,25 @@ bool StartLevel(int k) {
   return true;
 }
 
-}  // namespace
+int NextUnfinishedLevel(int from) {
+  if (iLevelCount <= 0) return -1;
+  const int start = from >= 0 && from < iLevelCount ? from : 0;
+  for (int i = 0; i < iLevelCount; ++i) {
+    const int k = (start + i) % iLevelCount;
+    if (k < iLevelsUnlocked && !LevelFinished(k)) return k;
+  }
+  return start;
+}
+
+void ReturnToLevelSelection() {
+  iFocusLevel = NextUnfinishedLevel(iCurrentLevel);
+  if (iFocusLevel >= 0) {
+    iLevelPage = iFocusLevel / kListRowsPerPage + 1;
+    iHoverLevel = iFocusLevel;
+    RememberPage();
+  }
+  strActiveState = "LEVELSELECTION";
+}
 
 void ResetLevelSelectionGlobals() {
   strCurrentPack = "Tibbit Glenrow 2";
@@ -105,6 +127,7 @@ void ResetLevelSelectionGlobals() {
   iLevelsUnlocked = 999;
   iCurrentLevel = 0;
   strCurrentLevelFile.clear();
+  iFocusLevel = -1;
   fLevelCloudX = 0.0f;
   fLevelLogoAlpha = 1.0f;
   iLevelLogoRising = 0;
@@ -148,6 +171,7 @@ int TLEVELSELECTION::LoadLevelPack() {
   iLevelCount = count;
   iLevelPages = ListPageCount(count);
   iHoverLevel = -1;
+  iFocusLevel = -1;
   DebugLog("Level pages: " + std::to_string(iLevelPages) + " - Levels: " + std::to_string(iLevelCount));
   return 0;
 }
@@ -164,14 +188,9 @@ int TLEVELSELECTION::LoadHiscores() {
   return 0;
 }
 
-bool LevelFinished(int k) {
-  return k >= 0 && k < iLevelCount && HiscoreDisplayText(strLevelHiscores[k]) != "None" &&
-         SettingTextToInt(strLevelHiscores[k]) > 0;
-}
+bool LevelFinished(int k) { return k >= 0 && k < iLevelCount && BestMeansFinished(strLevelHiscores[k]); }
 
-bool LevelAtPar(int k) {
-  return LevelFinished(k) && iLevelPars[k] > 0 && SettingTextToInt(strLevelHiscores[k]) <= iLevelPars[k];
-}
+bool LevelAtPar(int k) { return k >= 0 && k < iLevelCount && BestAtPar(strLevelHiscores[k], iLevelPars[k]); }
 
 ListGlobals TLEVELSELECTION::List() const {
   return {strLevelFiles, iLevelCount,  iLevelPages,     iLevelPage,
@@ -179,7 +198,7 @@ ListGlobals TLEVELSELECTION::List() const {
 }
 
 // A locked level stays shut.
-bool TLEVELSELECTION::Choose(int k) { return k >= iLevelsUnlocked || StartLevel(k); }
+bool TLEVELSELECTION::Choose(int k) { return k >= iLevelsUnlocked || StartLevelOfPack(k); }
 
 bool TLEVELSELECTION::Dimmed(int k) const { return k >= iLevelsUnlocked; }
 
@@ -224,12 +243,18 @@ void TLEVELSELECTION::RenderRowMarks(int k, float y) const {
 }
 
 int TLEVELSELECTION::FirstFocusSlot() const {
+  const int first = (iLevelPage - 1) * kListRowsPerPage;
+  // Back from play: the level to play next; otherwise the last one played.
+  if (iFocusLevel >= first && iFocusLevel < first + kListRowsPerPage && iFocusLevel < iLevelCount)
+    return iFocusLevel - first + 1;
   for (int i = 0; i < kListRowsPerPage; ++i) {
-    const int k = (iLevelPage - 1) * kListRowsPerPage + i;
+    const int k = first + i;
     if (k < iLevelCount && !strLastLevel.empty() && strLevelFiles[k] == strLastLevel) return i + 1;
   }
   return -1;
 }
+
+std::string TLEVELSELECTION::Title() const { return strCurrentPack; }
 
 void TLEVELSELECTION::PageTurned() const { RememberPage(); }
 

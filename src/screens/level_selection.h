@@ -29,6 +29,7 @@ class TLEVELSELECTION : public TLISTSCREEN {
   // PASTE CODE (Ctrl+V): a shared level from the clipboard, and what became of it.
   void UpdateExtras() override;
   void RenderExtras() const override;
+  std::string Title() const override;
 };
 
 // Adds the level of the share code on the clipboard to the Shared Levels
@@ -52,6 +53,8 @@ extern int iHoverLevel;
 extern int iLevelsUnlocked;
 extern int iCurrentLevel;
 extern std::string strCurrentLevelFile;
+// The level the list's keyboard focus goes to when play returns to it; -1 none.
+extern int iFocusLevel;
 extern float fLevelCloudX;
 extern float fLevelLogoAlpha;
 extern int iLevelLogoRising;
@@ -70,3 +73,12 @@ void RestoreWhereYouWere();
 // The marks a level row shows: finished (a best is stored) and par (the best equals the par).
 bool LevelFinished(int k);
 bool LevelAtPar(int k);
+
+// Starts level k of the current pack in the play state (its info box shown
+// when it has a start text); false when its file could not be opened.
+bool StartLevelOfPack(int k);
+// The first level from `from` on (wrapping round) that is unlocked and not
+// finished; `from` itself when every level is finished; -1 for no levels.
+int NextUnfinishedLevel(int from);
+// Play hands over to the list, whose page and focus show the level to play next.
+void ReturnToLevelSelection();

@@ -20,6 +20,22 @@ constexpr int kNextSlot = 16;
 float RowY(int row) { return 160.0f + 42.0f * static_cast<float>(row); }
 float PageButtonX() { return static_cast<float>(GraphicsWidth() - 200); }
 
+// Above the rows, under the logo: dark letters under light ones so the line
+// reads on any sky.
+void RenderTitle(const std::string& title) {
+  if (title.empty()) return;
+  constexpr float kScale = 0.9f;
+  const float x = kRowX - kScale * static_cast<float>(TextWidth(title)) / 2.0f;
+  constexpr float y = 110.0f;
+  SetScale(kScale, kScale);
+  SetColor(20, 30, 60);
+  DrawText(title, x + 2.0f, y + 2.0f);
+  SetColor(255, 255, 190);
+  DrawText(title, x, y);
+  SetColor(255, 255, 255);
+  SetScale(1.0f, 1.0f);
+}
+
 void BackToMenu() {
   strActiveState = "MENUSTATE";
   TSTICKFADE::Start();
@@ -32,7 +48,7 @@ int ScanFolderNames(const std::string& folder, NameList& names, bool namesAreKey
 }
 
 int FillNameList(const std::optional<std::vector<std::string>>& entries, const std::string& where,
-                 NameList& names, bool namesAreKeys) {
+                 NameList& names, bool namesAreKeys, bool printNames) {
   names.fill("");
   if (!entries) return -1;
   int count = 0;
@@ -47,7 +63,7 @@ int FillNameList(const std::optional<std::vector<std::string>>& entries, const s
       break;
     }
     names[count] = name;
-    Print(name);
+    if (printNames) Print(name);
     ++count;
   }
   return count;
@@ -116,13 +132,17 @@ int TLISTSCREEN::OnRender() {
   SetAlpha(1.0f);
   SetColor(255, 255, 255);
 
-  const bool hoverListed = list.hover >= 0 && list.hover < kListEntries;
-  const std::string name = hoverListed ? list.names[list.hover] : "";
-  DrawText(name, static_cast<float>(600 - TextWidth(name) / 2), 150.0f);
-  RenderPanelLine(hoverListed ? list.hover : -1);
+  // With nothing under the pointer or focus the panel shows no entry.
+  const bool hoverListed = list.hover >= 0 && list.hover < list.count && list.hover < kListEntries;
+  if (hoverListed) {
+    const std::string& name = list.names[list.hover];
+    DrawText(name, static_cast<float>(600 - TextWidth(name) / 2), 150.0f);
+    RenderPanelLine(list.hover);
+  }
   const std::string page = "Page: " + std::to_string(list.page) + " of " + std::to_string(list.pages);
   DrawText(page, static_cast<float>(600 - TextWidth(page) / 2), 340.0f);
 
+  RenderTitle(Title());
   for (int i = 0; i < kListRowsPerPage; ++i) {
     const int k = (list.page - 1) * kListRowsPerPage + i;
     if (k < 0 || k >= list.count) continue;

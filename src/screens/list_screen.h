@@ -22,9 +22,9 @@ using NameList = std::array<std::string, kListEntries>;
 // Returns the count, or -1 when the folder cannot be listed.
 int ScanFolderNames(const std::string& folder, NameList& names, bool namesAreKeys = false);
 // The same for a list already read (nullopt: it could not be); where names
-// the list in the debug log.
+// the list in the debug log. printNames false lists quietly (counting a pack).
 int FillNameList(const std::optional<std::vector<std::string>>& entries, const std::string& where,
-                 NameList& names, bool namesAreKeys = false);
+                 NameList& names, bool namesAreKeys = false, bool printNames = true);
 
 // Pages of eight entries for count entries; an empty list has one page.
 int ListPageCount(int count);
@@ -75,6 +75,8 @@ class TLISTSCREEN : public TAPPSTATE {
   // drawn before the screen transition.
   virtual void UpdateExtras() {}
   virtual void RenderExtras() const {}
+  // The line above the rows (the current pack's name); "" none.
+  virtual std::string Title() const { return ""; }
 
  private:
   void TurnPage(int by) const;

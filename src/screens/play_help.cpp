@@ -303,7 +303,7 @@ void UpdatePlayHelp() {
   }
 }
 
-void RenderPlayHelp() {
+bool RenderPlayHelp() {
   const TGAMEOBJECT* player = ThePlayer();
   if (iHintArrowFrames > 0 && iHintDirection >= 0 && player != nullptr) {
     const float x = player->fXPos + static_cast<float>(iTileSize * solver::kDx[iHintDirection]);
@@ -329,5 +329,8 @@ void RenderPlayHelp() {
     DrawBanner("thinking...");
   } else if (iWatching != 0) {
     DrawBanner("Watching the solution: any key takes over");
+  } else {
+    return false;
   }
+  return true;
 }

@@ -244,8 +244,8 @@ TEST_F(KeyboardTest, PanelShowsNoEntryOfThePackBefore) {
   std::optional<std::string> name;
   for (const auto& call : Texts())
     if (call.y == 150.0f) name = call.text;
-  ASSERT_TRUE(name.has_value());
-  EXPECT_EQ(*name, "") << "the panel shows nothing, not a level of the pack before";
+  EXPECT_FALSE(name.has_value()) << "the panel shows nothing, not a level of the pack before: "
+                                 << name.value_or("");
 }
 
 TEST_F(KeyboardTest, EscLeavesTheListsAndTheMouseTakesTheFocusBack) {

@@ -4,8 +4,10 @@
 // pars and bests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "app/settings.h"
@@ -248,7 +250,13 @@ TEST_F(PlayHelpTest, CompletionShowsTheParAndWhyARunIsNoBest) {
   ASSERT_EQ(iLevelCompleted, 1);
   Frame();
   EXPECT_TRUE(Drawn("collect every crystal for a best"));
-  EXPECT_TRUE(Drawn("Par. . . . . . . . . . . . . . . . . . . . . . . .4"));
+  const std::vector<DrawCall> texts = Texts();
+  std::optional<float> parY;
+  for (const auto& call : texts)
+    if (call.text.rfind("Par. . .", 0) == 0) parY = call.y;
+  ASSERT_TRUE(parY.has_value());
+  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                          [&](const DrawCall& call) { return call.text == "4" && call.y == *parY; }));
   EXPECT_TRUE(Drawn("WATCH SOLUTION"));
   // With it, but no fewer moves than the stored best.
   WriteHiscore(kPack, "02 Detour", 4);

@@ -243,8 +243,9 @@ TEST_F(SelectionTest, EmptyPackShowsOnePageAndNone) {
   EXPECT_EQ(iLevelCount, 0);
   EXPECT_EQ(iLevelPages, 1);
   EXPECT_TRUE(Rows().empty());
-  EXPECT_EQ(PanelName(), "");
-  EXPECT_EQ(PanelValue(), "None");
+  // No level under the pointer: the panel shows no entry at all.
+  EXPECT_EQ(PanelName(), "<none>");
+  EXPECT_EQ(PanelValue(), "<none>");
 }
 
 TEST_F(SelectionTest, NamesWithLineBreaksAreNotListed) {

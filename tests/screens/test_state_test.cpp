@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "app/settings.h"
 #include "levels/hiscore.h"
 #include "support/screen_fixture.h"
@@ -202,8 +205,19 @@ TEST_F(TestStateTest, CompletionOnKeysAloneAndNoBestWithoutEveryCrystal) {
   EXPECT_EQ(iLevelCompleted, 1);
   EXPECT_EQ(iNewHiscore, 0);
   EXPECT_FALSE(Drawn("NEW HISCORE!"));
-  EXPECT_TRUE(Drawn("Crystals Collected. . . . . . . . . . . .0 of 1"));
-  EXPECT_TRUE(Drawn("Moves Made. . . . . . . . . . . . . . . .2"));
+  // Each figure: its label and, on the same line, its value.
+  for (const auto& [label, value] :
+       {std::pair<std::string, std::string>{"Crystals Collected. . . . . . . . . . . .", "0 of 1"},
+        {"Moves Made. . . . . . . . . . . . . . . .", "2"}}) {
+    const std::vector<DrawCall> texts = Texts();
+    std::optional<float> y;
+    for (const auto& call : texts)
+      if (call.text.rfind(label, 0) == 0) y = call.y;
+    ASSERT_TRUE(y.has_value()) << label;
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const DrawCall& call) {
+      return call.text == value && call.y == *y;
+    })) << value;
+  }
   Tap(vk::Space);
   EXPECT_EQ(strActiveState, "LEVELSELECTION");
   EXPECT_FALSE(std::filesystem::exists(HiscoreFile("Tibbit Glenrow 2")));
