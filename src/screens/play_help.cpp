@@ -63,6 +63,7 @@ LevelHelp& CurrentHelp() {
     help->file = CurrentLevelFileName();
     const std::string commands = ReadKnownSolution(help->pack, help->file);
     if (!commands.empty()) help->known = solver::KnownSolution::Follow(grid, commands);
+    PlayHintWorker().Prepare(grid, help->level->InitialState());
   }
   return *help;
 }
@@ -264,6 +265,8 @@ void ResetPlayHelp() {
 }
 
 void UpdatePlayHelp() {
+  // The worker learns the level from its start while the player looks at it.
+  if (!help) CurrentHelp();
   TakeAnswer();
   if (iWatching != 0) {
     if (watchWanted && LevelAtRest()) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -327,14 +328,32 @@ double MeasureFrameCost(SDL_Renderer* renderer, int width, int height) {
   return cost;
 }
 
+// Whether the machine has a graphics device OpenGL could draw on: a DRI
+// node (any open driver) or NVIDIA's own. Without one every OpenGL is drawn
+// on the processor, and asking for it would only load a driver of some tens
+// of megabytes to find that out.
+bool HasGraphicsDevice() {
+#ifdef __linux__
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("card") || name.starts_with("renderD")) return true;
+  }
+  return std::filesystem::exists("/dev/nvidiactl", ec);
+#else
+  return true;
+#endif
+}
+
 SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window) {
   return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
 }
 
-// The renderer for the window. SDL_RENDER_DRIVER, when set, decides. Else
-// the accelerated renderer with vertical sync; when its OpenGL is drawn on
-// the processor after all, both it and SDL's software renderer draw a few
-// trial frames and the one that costs less processor time is kept.
+// The renderer for the window. SDL_RENDER_DRIVER, when set, decides. On a
+// machine without a graphics device, SDL's software renderer. Else the
+// accelerated renderer with vertical sync; when its OpenGL is drawn on the
+// processor after all, both it and SDL's software renderer draw a few trial
+// frames and the one that costs less processor time is kept.
 SDL_Renderer* CreateRenderer(SDL_Window* window, int width, int height) {
   // SDL's software renderer shows its frames straight through the window
   // system, never through an OpenGL texture (which would load a GL driver
@@ -352,6 +371,10 @@ SDL_Renderer* CreateRenderer(SDL_Window* window, int width, int height) {
         SDL_RENDERER_TARGETTEXTURE | (software ? 0u : static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC)));
     if (renderer != nullptr) return renderer;
     DebugLog(std::string("No renderer \"") + wanted + "\": " + SDL_GetError());
+  }
+  if (!HasGraphicsDevice()) {
+    DebugLog("No graphics device: SDL's software renderer");
+    if (SDL_Renderer* software = CreateSoftwareRenderer(window)) return software;
   }
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, kAccelerated);
   if (renderer == nullptr) return CreateSoftwareRenderer(window);
