@@ -23,6 +23,16 @@ int ReadPar(const std::string& pack, const std::string& levelFile) {
   return par > 0 ? par : 0;
 }
 
+std::unordered_map<std::string, int> ReadPars(const std::string& pack) {
+  std::unordered_map<std::string, int> pars;
+  if (!ShippedPack(pack)) return pars;
+  for (const auto& [level, text] : ReadSettingsTable(ParFile(pack))) {
+    const int par = SettingTextToInt(text);
+    if (par > 0) pars.emplace(level, par);
+  }
+  return pars;
+}
+
 std::string ReadKnownSolution(const std::string& pack, const std::string& levelFile) {
   if (!ShippedPack(pack)) return "";
   const std::string commands = ReadSettingString(SolutionFile(pack), levelFile);

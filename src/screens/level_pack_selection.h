@@ -9,7 +9,8 @@
 class TLEVELPACKSELECTION : public TLISTSCREEN {
  public:
   static int Create();
-  // Reads the packs' authors from their INFO.txt (it reads no scores).
+  // Forgets the packs' authors, which PackAuthor reads again from their
+  // INFO.txt when the panel shows them (it reads no scores).
   static int LoadHiscores();
   // Lists the packs; ends the program when the shipped level folder cannot be read.
   static int LoadLevelPack();
@@ -29,6 +30,10 @@ extern int iHoverPack;
 extern float fPackCloudX;
 extern float fPackLogoAlpha;
 extern int iPackLogoRising;
+
+// The author of pack k from the start of its INFO.txt (read once, when first
+// asked for), "" when it has none or k lists no pack.
+const std::string& PackAuthor(int k);
 
 // Start values of the globals above.
 void ResetLevelPackSelectionGlobals();

@@ -1,5 +1,7 @@
 #include "screens/level_selection.h"
 
+#include <algorithm>
+
 #include "app/settings.h"
 #include "files/data_paths.h"
 #include "levels/hiscore.h"
@@ -9,12 +11,14 @@
 #include "platform/platform.h"
 #include "screens/map_editor_state.h"
 #include "screens/test_state.h"
+#include "levels/level_file.h"
 #include "world/game_object.h"
+#include "world/grid_codes.h"
 
 std::string strCurrentPack = "Tibbit Glenrow 2";
 NameList strLevelFiles;
 NameList strLevelHiscores;
-std::array<int, kListEntries> iLevelPars{};
+std::vector<int> iLevelPars(kListEntries, 0);
 std::string strLastLevel;
 int iLevelCount = 1;
 int iLevelPages = 1;
@@ -34,7 +38,10 @@ bool PlainFolderName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
 }
 
-void RememberPage() { StoreSetting(SettingsFilePath(), kLastPageKey, std::to_string(iLevelPage)); }
+// Whether the player was told this run that where they were cannot be kept.
+bool toldWhereYouWereUnsaved = false;
+
+void RememberPage() { RememberWhereYouWere(kLastPageKey, std::to_string(iLevelPage)); }
 
 // A check mark drawn with lines, centred at (x, y).
 void DrawCheckMark(float x, float y) {
@@ -45,23 +52,39 @@ void DrawCheckMark(float x, float y) {
   }
 }
 
-// Starts level k; false when its file could not be opened.
+// Whether the grid just loaded holds a key: a level without one would be
+// over before it began (any file of a downloaded pack reads as a grid).
+bool GridHoldsAKey() {
+  for (const auto& column : iMapGrid[layer::Object])
+    for (const int cell : column)
+      if (cell == code::Key) return true;
+  return false;
+}
+
+// Starts level k; false when its file could not be opened or holds no level.
 bool StartLevel(int k) {
   iCurrentLevel = k;
   TGAMEOBJECT::RemoveAll();
-  const std::string path = PackFolder(strCurrentPack) + strLevelFiles[k];
+  const std::string path = PackFolder(strCurrentPack) + ListEntry(strLevelFiles, k);
   // The start text comes from the same read as the grid.
   std::string text;
   if (TMAPEDITORSTATE::LoadMapFromFile(path, &text) == 0) return false;
+  if (!GridHoldsAKey()) {
+    DebugLog("A file without a key is no level: " + path);
+    Notify("The file '" + path + "' holds no level: it has no key to collect");
+    FlushKeys();
+    FlushMouse();
+    return false;
+  }
   TMAPEDITORSTATE::PlayCurrentMap();
   if (!text.empty()) {
     iShowInfo = 1;
     TTESTSTATE::ShowInfo(text);
   }
   strCurrentLevelFile = path;
-  strLastLevel = strLevelFiles[k];
-  StoreSetting(SettingsFilePath(), kLastPackKey, strCurrentPack);
-  StoreSetting(SettingsFilePath(), kLastLevelKey, strLastLevel);
+  strLastLevel = ListEntry(strLevelFiles, k);
+  RememberWhereYouWere(kLastPackKey, strCurrentPack);
+  RememberWhereYouWere(kLastLevelKey, strLastLevel);
   RememberPage();
   strActiveState = "TESTSTATE";
   TSTICKFADE::Start();
@@ -70,11 +93,23 @@ bool StartLevel(int k) {
 
 }  // namespace
 
+void RememberWhereYouWere(const char* key, const std::string& value) {
+  const std::string file = SettingsFilePath();
+  MakeFolderFor(file);
+  std::string why;
+  if (StoreSetting(file, key, value, KeyMatch::Prefix, &why) || toldWhereYouWereUnsaved) return;
+  toldWhereYouWereUnsaved = true;
+  Notify("Could not save where you were: " + why);
+  FlushKeys();
+  FlushMouse();
+}
+
 void ResetLevelSelectionGlobals() {
+  toldWhereYouWereUnsaved = false;
   strCurrentPack = "Tibbit Glenrow 2";
-  strLevelFiles.fill("");
-  strLevelHiscores.fill("");
-  iLevelPars.fill(0);
+  ClearNameList(strLevelFiles);
+  ClearNameList(strLevelHiscores);
+  iLevelPars.assign(kListEntries, 0);
   strLastLevel.clear();
   iLevelCount = 1;
   iLevelPages = 1;
@@ -108,7 +143,7 @@ void RestoreWhereYouWere() {
   strLastLevel = ReadSettingString(settings, kLastLevelKey);
   int page = SettingTextToInt(ReadSettingString(settings, kLastPageKey));
   for (int k = 0; k < iLevelCount; ++k) {
-    if (!strLastLevel.empty() && strLevelFiles[k] == strLastLevel) {
+    if (!strLastLevel.empty() && ListEntry(strLevelFiles, k) == strLastLevel) {
       // The list may have changed since: the last level's own page wins.
       page = k / kListRowsPerPage + 1;
       break;
@@ -128,23 +163,33 @@ int TLEVELSELECTION::LoadLevelPack() {
 }
 
 int TLEVELSELECTION::LoadHiscores() {
-  strLevelHiscores.fill("");
-  iLevelPars.fill(0);
+  ClearNameList(strLevelHiscores);
+  iLevelPars.assign(std::max<std::size_t>(kListEntries, strLevelFiles.size()), 0);
+  strLevelHiscores.resize(iLevelPars.size());
+  // Each file once, however many levels the pack lists.
+  const auto bests = ReadHiscoreTexts(strCurrentPack);
+  const auto pars = ReadPars(strCurrentPack);
   for (int k = 0; k < iLevelCount; ++k) {
-    strLevelHiscores[k] = ReadHiscoreText(strCurrentPack, strLevelFiles[k]);
-    iLevelPars[k] = ReadPar(strCurrentPack, strLevelFiles[k]);
+    const std::string& level = ListEntry(strLevelFiles, k);
+    const std::size_t at = static_cast<std::size_t>(k);
+    if (const auto best = bests.find(level); best != bests.end()) strLevelHiscores[at] = best->second;
+    if (const auto par = pars.find(level); par != pars.end()) iLevelPars[at] = par->second;
   }
   return 0;
 }
 
 bool LevelFinished(int k) {
-  return k >= 0 && k < iLevelCount && HiscoreDisplayText(strLevelHiscores[k]) != "None" &&
-         SettingTextToInt(strLevelHiscores[k]) > 0;
+  return k >= 0 && k < iLevelCount && HiscoreDisplayText(ListEntry(strLevelHiscores, k)) != "None" &&
+         SettingTextToInt(ListEntry(strLevelHiscores, k)) > 0;
 }
 
 bool LevelAtPar(int k) {
-  return LevelFinished(k) && iLevelPars[k] > 0 && SettingTextToInt(strLevelHiscores[k]) <= iLevelPars[k];
+  if (!LevelFinished(k) || static_cast<std::size_t>(k) >= iLevelPars.size()) return false;
+  const int par = iLevelPars[static_cast<std::size_t>(k)];
+  return par > 0 && SettingTextToInt(ListEntry(strLevelHiscores, k)) <= par;
 }
+
+bool LevelLocked(int k) { return iLevelsUnlocked < kListEntries && k >= iLevelsUnlocked; }
 
 ListGlobals TLEVELSELECTION::List() const {
   return {strLevelFiles, iLevelCount,  iLevelPages,     iLevelPage,
@@ -152,16 +197,22 @@ ListGlobals TLEVELSELECTION::List() const {
 }
 
 // A locked level stays shut.
-bool TLEVELSELECTION::Choose(int k) { return k >= iLevelsUnlocked || StartLevel(k); }
+bool TLEVELSELECTION::Choose(int k) { return LevelLocked(k) || StartLevel(k); }
 
-bool TLEVELSELECTION::Dimmed(int k) const { return k >= iLevelsUnlocked; }
+bool TLEVELSELECTION::Dimmed(int k) const { return LevelLocked(k); }
 
 void TLEVELSELECTION::RenderPanelLine(int hover) const {
   DrawText("Hiscore: ", 445.0f, 185.0f);
-  DrawText(HiscoreDisplayText(hover >= 0 ? strLevelHiscores[hover] : ""), PanelValueX("Hiscore: "), 185.0f);
-  if (hover >= 0 && hover < iLevelCount && iLevelPars[hover] > 0) {
+  const float x = PanelValueX("Hiscore: ");
+  DrawText(DrawableName(HiscoreDisplayText(ListEntry(strLevelHiscores, hover)),
+                        440 + kPanelTextWidth - static_cast<int>(x)),
+           x, 185.0f);
+  const int par = hover >= 0 && hover < iLevelCount && static_cast<std::size_t>(hover) < iLevelPars.size()
+                      ? iLevelPars[static_cast<std::size_t>(hover)]
+                      : 0;
+  if (par > 0) {
     DrawText("Par: ", 445.0f, 220.0f);
-    DrawText(std::to_string(iLevelPars[hover]), PanelValueX("Hiscore: "), 220.0f);
+    DrawText(std::to_string(par), PanelValueX("Hiscore: "), 220.0f);
   }
 }
 
@@ -182,7 +233,7 @@ void TLEVELSELECTION::RenderRowMarks(int k, float y) const {
 int TLEVELSELECTION::FirstFocusSlot() const {
   for (int i = 0; i < kListRowsPerPage; ++i) {
     const int k = (iLevelPage - 1) * kListRowsPerPage + i;
-    if (k < iLevelCount && !strLastLevel.empty() && strLevelFiles[k] == strLastLevel) return i + 1;
+    if (k < iLevelCount && !strLastLevel.empty() && ListEntry(strLevelFiles, k) == strLastLevel) return i + 1;
   }
   return -1;
 }

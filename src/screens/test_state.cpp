@@ -99,8 +99,7 @@ int CloudWidth(int& height) {
 }
 
 const std::string& CurrentLevelName() {
-  static const std::string none;
-  return iCurrentLevel >= 0 && iCurrentLevel < kListEntries ? strLevelFiles[iCurrentLevel] : none;
+  return ListEntry(strLevelFiles, iCurrentLevel);
 }
 
 void CheckCompletion() {
