@@ -60,6 +60,7 @@ run_case() {  # name, settings, when (logo|menu), how (kill-x|term|int), expecte
   mkdir -p "$run"
   ln -s "$media" "$run/Media"
   printf '%s' "$settings" > "$run/Settings.ini"
+  printf '%s' "$settings" > "$run/settings.before"
   start_x
   (cd "$run" && DISPLAY=$display SDL_AUDIODRIVER=dummy TIBBIT_NOTICE=stderr exec "$game" >"$run/out" 2>"$run/err") &
   gpid=$!
@@ -84,7 +85,7 @@ run_case() {  # name, settings, when (logo|menu), how (kill-x|term|int), expecte
   if [ "$expect" != any ] && [ "$status" -ne "$expect" ]; then
     echo "$name: ended with status $status, not $expect"; cat "$run/err"; exit 1
   fi
-  if [ "$(cat "$run/Settings.ini")" != "$settings" ] && [ "$how" != kill-x ]; then
+  if ! cmp -s "$run/Settings.ini" "$run/settings.before" && [ "$how" != kill-x ]; then
     echo "$name: the settings file changed: $(cat "$run/Settings.ini")"; exit 1
   fi
   [ -n "$xpid" ] && { kill "$xpid" 2>/dev/null || true; wait "$xpid" 2>/dev/null || true; xpid=""; }
