@@ -51,7 +51,8 @@ void UseFallbackMode() {
 // follow); when not even that opens, the player is told and the program ends
 // with status 1.
 void OpenGraphicsFromGlobals() {
-  if (!UsableGraphicsSize(iGraphicsWidth, iGraphicsHeight) || !FitsTheDesktop(iGraphicsWidth, iGraphicsHeight)) {
+  if (!UsableGraphicsSize(iGraphicsWidth, iGraphicsHeight) ||
+      !FitsTheDesktop(iGraphicsWidth, iGraphicsHeight)) {
     DebugLog("Cannot use a graphics size of " + std::to_string(iGraphicsWidth) + " x " +
              std::to_string(iGraphicsHeight) + ": opening an 800 x 600 window");
     UseFallbackMode();

@@ -294,7 +294,8 @@ std::optional<std::vector<std::string>> ListFolder(const std::string& folder, Li
     }
     const char* why = "";
     if (which == ListedEntries::Levels && !MayHoldALevel(folder, folder + separator + name, why)) {
-      DebugLog(std::string("Left out an entry that holds no level (") + why + "): " + folder + separator + name);
+      DebugLog(std::string("Left out an entry that holds no level (") + why + "): " + folder + separator +
+               name);
       continue;
     }
     names.push_back(std::move(name));

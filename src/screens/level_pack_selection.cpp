@@ -118,5 +118,6 @@ void TLEVELPACKSELECTION::RenderPanelLine(int hover) const {
   const std::string& author = PackAuthor(hover);
   DrawText("Author: ", 445.0f, 185.0f);
   const float x = PanelValueX("Author: ");
-  DrawText(author.empty() ? "None" : DrawableName(author, 440 + kPanelTextWidth - static_cast<int>(x)), x, 185.0f);
+  DrawText(author.empty() ? "None" : DrawableName(author, 440 + kPanelTextWidth - static_cast<int>(x)), x,
+           185.0f);
 }

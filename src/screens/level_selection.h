@@ -3,8 +3,8 @@
 // play state. It owns the current pack and the level list.
 #pragma once
 
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "screens/list_screen.h"

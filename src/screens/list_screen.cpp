@@ -174,7 +174,8 @@ int TLISTSCREEN::OnRender() {
   SetColor(255, 255, 255);
 
   const bool hoverListed = list.hover >= 0 && list.hover < list.count;
-  const std::string name = DrawableName(ListEntry(list.names, hoverListed ? list.hover : -1), kPanelTextWidth);
+  const std::string name =
+      DrawableName(ListEntry(list.names, hoverListed ? list.hover : -1), kPanelTextWidth);
   DrawText(name, static_cast<float>(600 - TextWidth(name) / 2), 150.0f);
   RenderPanelLine(hoverListed ? list.hover : -1);
   const std::string page = "Page: " + std::to_string(list.page) + " of " + std::to_string(list.pages);

@@ -42,9 +42,7 @@ std::string watchCommands;
 std::size_t watchNext = 0;
 int arrowPulse = 0;
 
-const std::string& CurrentLevelFileName() {
-  return ListEntry(strLevelFiles, iCurrentLevel);
-}
+const std::string& CurrentLevelFileName() { return ListEntry(strLevelFiles, iCurrentLevel); }
 
 // The level as played now, with its known solution validated in the model
 // (the solution file may be older than the level: then it is not used).

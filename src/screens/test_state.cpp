@@ -98,9 +98,7 @@ int CloudWidth(int& height) {
   return ImageWidth(cloud->Image);
 }
 
-const std::string& CurrentLevelName() {
-  return ListEntry(strLevelFiles, iCurrentLevel);
-}
+const std::string& CurrentLevelName() { return ListEntry(strLevelFiles, iCurrentLevel); }
 
 void CheckCompletion() {
   if (iKeysCollected < iKeysTotal) return;

@@ -121,12 +121,13 @@ bool ParseMaxStates(const std::string& command, const std::string& text, long* o
   const long value = std::strtol(text.c_str(), &end, 10);
   const bool whole = !text.empty() && *end == '\0' && std::isdigit(static_cast<unsigned char>(text[0])) != 0;
   if (!whole || value <= 0) {
-    std::cerr << "glenrow " << command << ": --max-states wants a positive whole number, not '" << text << "'\n";
+    std::cerr << "glenrow " << command << ": --max-states wants a positive whole number, not '" << text
+              << "'\n";
     return false;
   }
   if (errno == ERANGE || value > kMaxStatesLimit) {
-    std::cerr << "glenrow " << command << ": --max-states " << text << " is more than a search can hold here; at most "
-              << kMaxStatesLimit << "\n";
+    std::cerr << "glenrow " << command << ": --max-states " << text
+              << " is more than a search can hold here; at most " << kMaxStatesLimit << "\n";
     return false;
   }
   *out = value;

@@ -275,19 +275,34 @@ TEST_F(SettingsTest, StrangeFilesReadSafelyAndKeepTheirLinesOnWrite) {
     const char* name;
     std::string content;
     const char* key;
-    const char* read;           // the value the readers give
+    const char* read;               // the value the readers give
     std::vector<std::string> kept;  // lines that a store of another key keeps
   } cases[] = {
-      {"binary garbage", std::string("\xff\xfe\x01\x02SOUNDS=1\r\n\x80\x81garbage\x7f\r\nMUSIC=1\r\n"), "MUSIC",
-       "1", {"MUSIC=1", std::string("\x80\x81garbage\x7f")}},
-      {"NUL bytes end lines", std::string("SOUNDS=1\0junk\r\nMUSIC=0\r\n", 24), "SOUNDS", "1",
+      {"binary garbage",
+       std::string("\xff\xfe\x01\x02SOUNDS=1\r\n\x80\x81garbage\x7f\r\nMUSIC=1\r\n"),
+       "MUSIC",
+       "1",
+       {"MUSIC=1", std::string("\x80\x81garbage\x7f")}},
+      {"NUL bytes end lines",
+       std::string("SOUNDS=1\0junk\r\nMUSIC=0\r\n", 24),
+       "SOUNDS",
+       "1",
        {"SOUNDS=1", "junk", "MUSIC=0"}},
-      {"a line of 10 MB", "SOUNDS=1\r\n" + tenMegabytes + "\r\nMUSIC=1\r\n", "MUSIC", "1",
+      {"a line of 10 MB",
+       "SOUNDS=1\r\n" + tenMegabytes + "\r\nMUSIC=1\r\n",
+       "MUSIC",
+       "1",
        {"SOUNDS=1", tenMegabytes, "MUSIC=1"}},
-      {"duplicate keys: the first wins", "MUSIC=1\r\nMUSIC=0\r\nSOUNDS=1\r\n", "MUSIC", "1",
+      {"duplicate keys: the first wins",
+       "MUSIC=1\r\nMUSIC=0\r\nSOUNDS=1\r\n",
+       "MUSIC",
+       "1",
        {"MUSIC=1", "MUSIC=0", "SOUNDS=1"}},
-      {"numbers out of range", "GRAPHICSWIDTH=99999999999999999999\r\nSOUNDS=-4294967297\r\n", "GRAPHICSWIDTH",
-       "99999999999999999999", {"GRAPHICSWIDTH=99999999999999999999", "SOUNDS=-4294967297"}},
+      {"numbers out of range",
+       "GRAPHICSWIDTH=99999999999999999999\r\nSOUNDS=-4294967297\r\n",
+       "GRAPHICSWIDTH",
+       "99999999999999999999",
+       {"GRAPHICSWIDTH=99999999999999999999", "SOUNDS=-4294967297"}},
   };
   for (const auto& c : cases) {
     const std::string path = Ini(c.content);

@@ -93,9 +93,10 @@ TEST_F(FileIoTest, LinksLeadingOutOfThePlayersFoldersAreNeverWrittenThrough) {
   const fs::path data = dir_.path() / "data";
   const fs::path config = dir_.path() / "config";
   const fs::path outside = dir_.path() / "elsewhere";
-  for (const auto& folder : {data / "Levels" / "User Levels", config, outside}) fs::create_directories(folder);
-  OverrideDataPaths(DataPaths{true, (dir_.path() / "shipped/").string(), config.string() + "/",
-                              data.string() + "/"});
+  for (const auto& folder : {data / "Levels" / "User Levels", config, outside})
+    fs::create_directories(folder);
+  OverrideDataPaths(
+      DataPaths{true, (dir_.path() / "shipped/").string(), config.string() + "/", data.string() + "/"});
   WriteWholeFile((outside / "precious").string(), "keep me");
   WriteWholeFile((data / "real.ini").string(), "old");
   fs::create_directories(dir_.path() / "downloaded");
@@ -104,26 +105,50 @@ TEST_F(FileIoTest, LinksLeadingOutOfThePlayersFoldersAreNeverWrittenThrough) {
   enum class Then { Refused, WrittenThrough };
   const struct {
     const char* name;
-    fs::path path;                     // what the save is asked to write
-    fs::path link;                     // made a link first, when not empty
-    fs::path to;                       // where that link leads
+    fs::path path;  // what the save is asked to write
+    fs::path link;  // made a link first, when not empty
+    fs::path to;    // where that link leads
     Then then;
-    fs::path lands;                    // where the bytes land when written
+    fs::path lands;  // where the bytes land when written
   } cases[] = {
-      {"a level named as the editor offers, linked to a file outside", data / "Levels/User Levels/UNTITLED",
-       data / "Levels/User Levels/UNTITLED", outside / "precious", Then::Refused, {}},
-      {"a dangling link leading outside", data / "Levels/User Levels/dangling",
-       data / "Levels/User Levels/dangling", outside / "new-file", Then::Refused, {}},
-      {"a link to a link leading outside", config / "Settings.ini", config / "Settings.ini",
-       data / "Levels/User Levels/UNTITLED", Then::Refused, {}},
-      {"a pack folder that is a link to a folder outside", data / "Levels/Evil Pack/UNTITLED",
-       data / "Levels/Evil Pack", outside, Then::Refused, {}},
-      {"a relative link climbing out", data / "Hiscores.dat", data / "Hiscores.dat", "../elsewhere/precious",
-       Then::Refused, {}},
+      {"a level named as the editor offers, linked to a file outside",
+       data / "Levels/User Levels/UNTITLED",
+       data / "Levels/User Levels/UNTITLED",
+       outside / "precious",
+       Then::Refused,
+       {}},
+      {"a dangling link leading outside",
+       data / "Levels/User Levels/dangling",
+       data / "Levels/User Levels/dangling",
+       outside / "new-file",
+       Then::Refused,
+       {}},
+      {"a link to a link leading outside",
+       config / "Settings.ini",
+       config / "Settings.ini",
+       data / "Levels/User Levels/UNTITLED",
+       Then::Refused,
+       {}},
+      {"a pack folder that is a link to a folder outside",
+       data / "Levels/Evil Pack/UNTITLED",
+       data / "Levels/Evil Pack",
+       outside,
+       Then::Refused,
+       {}},
+      {"a relative link climbing out",
+       data / "Hiscores.dat",
+       data / "Hiscores.dat",
+       "../elsewhere/precious",
+       Then::Refused,
+       {}},
       {"a link between the player's folders", config / "Options.ini", config / "Options.ini",
        data / "real.ini", Then::WrittenThrough, data / "real.ini"},
-      {"a path named outside the player's folders", dir_.path() / "downloaded/User Levels/out.lvl", {}, {},
-       Then::WrittenThrough, outside / "out.lvl"},
+      {"a path named outside the player's folders",
+       dir_.path() / "downloaded/User Levels/out.lvl",
+       {},
+       {},
+       Then::WrittenThrough,
+       outside / "out.lvl"},
   };
   for (const auto& c : cases) {
     if (!c.link.empty()) fs::create_symlink(c.to, c.link);

@@ -23,7 +23,8 @@ void CheckDrawn(const std::string& text, int room) {
     if (!Drawable(static_cast<unsigned char>(c))) fuzz::Fail("a drawn text holds a character the font lacks");
   if (TextWidth(drawn) > room && drawn != "...") fuzz::Fail("a drawn text is wider than its room");
   bool plain = true;
-  for (const char c : text) plain = plain && Drawable(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80;
+  for (const char c : text)
+    plain = plain && Drawable(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80;
   if (plain && TextWidth(text) <= room && drawn != text) fuzz::Fail("a plain text that fits was changed");
 }
 
@@ -44,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string author = found ? found->value : "";
   const std::string cut = fuzz::ScratchFile("cut.txt");
   fuzz::WriteBytes(cut, *start);
-  if (ReadSettingString(cut, "AUTHOR") != author) fuzz::Fail("the author differs from the whole-file reader's");
+  if (ReadSettingString(cut, "AUTHOR") != author)
+    fuzz::Fail("the author differs from the whole-file reader's");
 
   CheckDrawn(author, 215);
   CheckDrawn(bytes.substr(0, 300), kRowLabelWidth);

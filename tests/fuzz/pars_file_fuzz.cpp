@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto table = ReadSettingsTable(ParFile("P"));
   const auto pars = ReadPars("P");
   for (const auto& [level, text] : table) {
-    if (ReadSettingString(ParFile("P"), level) != text) fuzz::Fail("the table and the one-key reader disagree");
+    if (ReadSettingString(ParFile("P"), level) != text)
+      fuzz::Fail("the table and the one-key reader disagree");
     const int par = ReadPar("P", level);
     const auto listed = pars.find(level);
     if ((listed == pars.end() ? 0 : listed->second) != par) fuzz::Fail("the list's par differs from play's");

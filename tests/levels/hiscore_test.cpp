@@ -144,10 +144,10 @@ TEST_F(HiscoreTest, OnlyAPositiveNumberOfMovesIsABest) {
     const char* stored;
     int best;
   } cases[] = {
-      {"57", 57},       {"+12", 12},       {" 9 moves", 9},  {"2147483647", 2147483647},
-      {"0", 0},         {"-1", 0},         {"-57", 0},       {"4294967295", 0},
+      {"57", 57},        {"+12", 12},        {" 9 moves", 9},   {"2147483647", 2147483647},
+      {"0", 0},          {"-1", 0},          {"-57", 0},        {"4294967295", 0},
       {"4294967297", 0}, {"99999999999", 0}, {"2147483648", 0}, {"abc", 0},
-      {"", 0},          {"$14", 0},
+      {"", 0},           {"$14", 0},
   };
   for (const auto& c : cases) {
     std::filesystem::create_directories("Media/Hiscores");
@@ -171,8 +171,8 @@ TEST_F(HiscoreTest, PlayersPackNamedLikeAShippedOneHasItsOwnBests) {
   for (const char* folder : {"shipped/Levels/Tibbit Glenrow 2", "shipped/Levels/User Levels",
                              "data/Levels/Tibbit Glenrow 2", "data/Levels/User Levels", "data/Levels/Mine"})
     std::filesystem::create_directories(root / folder);
-  OverrideDataPaths(DataPaths{true, (root / "shipped/").string(), (root / "config/").string(),
-                              (root / "data/").string()});
+  OverrideDataPaths(
+      DataPaths{true, (root / "shipped/").string(), (root / "config/").string(), (root / "data/").string()});
   const std::string hiscores = (root / "data/Hiscores/").string();
   EXPECT_EQ(HiscoreFile("Tibbit Glenrow 2"), hiscores + "Own packs/Tibbit Glenrow 2.dat");
   EXPECT_EQ(HiscoreFile("User Levels"), hiscores + "User Levels.dat");

@@ -555,7 +555,8 @@ TEST_F(MapEditorFileTest, EmptyNameCannotBeSaved) {
   MouseAt(10, 590);
   Prompt('S', {Backspaces(8), Keys({vk::Enter})});
   ASSERT_EQ(backend().Notices().size(), 1u);
-  EXPECT_EQ(backend().Notices()[0], "Unable to create level file to 'Media/Levels/User Levels/': it is a folder");
+  EXPECT_EQ(backend().Notices()[0],
+            "Unable to create level file to 'Media/Levels/User Levels/': it is a folder");
   EXPECT_EQ(strCurrentMap, "");
   EXPECT_EQ(UserLevelFiles(), std::vector<std::string>{"KEEP"});
   EXPECT_EQ(ReadFileText(UserLevel("KEEP")), old);

@@ -52,8 +52,11 @@ TEST_F(OutOfMemoryTest, SearchWithoutMemoryAnswersTooLargeAndTheProgramGoesOn) {
       if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
       std::fclose(statm);
     }
-    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (256u << 20);
-    const rlimit capped{limit, limit};
+    const rlim_t limit =
+        static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (256u << 20);
+    rlimit old{};
+    if (getrlimit(RLIMIT_AS, &old) != 0) _exit(90);
+    const rlimit capped{limit, old.rlim_max};
     if (setrlimit(RLIMIT_AS, &capped) != 0) _exit(90);
     int failed = 0;
     solver::SolveOptions options;
@@ -66,12 +69,12 @@ TEST_F(OutOfMemoryTest, SearchWithoutMemoryAnswersTooLargeAndTheProgramGoesOn) {
     const solver::Hint hint = solver::FindHint(grid, model.InitialState(), hintOptions);
     if (hint.verdict != solver::Hint::Verdict::TooLarge) failed |= 2;
     const ToolRun run = RunGlenrow({"solve", path, "--max-states", std::to_string(kMaxStatesLimit)});
-    if (run.status != 1 || run.err != "glenrow solve: the search ran out of memory: too large to decide here\n")
+    if (run.status != 1 ||
+        run.err != "glenrow solve: the search ran out of memory: too large to decide here\n")
       failed |= 4;
-    // The same search within a cap that fits still solves: nothing was lost.
-    solver::SolveOptions fits;
-    fits.maxStates = 100000;
-    const solver::SolveResult usual = solver::Solve(grid, fits);
+    // With the memory back, the same process solves the level: nothing was lost.
+    if (setrlimit(RLIMIT_AS, &old) != 0) _exit(91);
+    const solver::SolveResult usual = solver::Solve(grid);
     if (!usual.solvable || usual.moves != 4) failed |= 8;
     _exit(failed);
   }
@@ -100,7 +103,8 @@ TEST_F(OutOfMemoryTest, ToolRefusesStateCapsNoSearchCanHold) {
     for (const char* command : {"solve", "hint"}) {
       const ToolRun run = RunGlenrow({command, path, "--max-states", c.given});
       EXPECT_EQ(run.status, 2) << command << " " << c.given;
-      EXPECT_NE(run.err.find(std::string("glenrow ") + command + ": --max-states"), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find(std::string("glenrow ") + command + ": --max-states"), std::string::npos)
+          << run.err;
       EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
       EXPECT_TRUE(run.out.empty()) << run.out;
     }
