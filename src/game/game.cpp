@@ -84,6 +84,9 @@ void DrawLogoFrame(float veil) {
   DrawRect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
   SetAlpha(1.0f);
   Flip(kFlipPaced);
+  // The system asked the program to end during the logo: nothing is loaded
+  // or changed yet, so it ends at once.
+  if (QuitSignalled()) throw ProgramExit{0};
 }
 
 }  // namespace

@@ -122,6 +122,8 @@ class PlatformBackend {
   // Alt+Enter) since the last query. Collected with the other input when a
   // frame is presented; the keys themselves do not reach the game.
   virtual bool FullScreenToggleRequested() = 0;
+  // The size of the desktop the window opens on; false when it cannot be told.
+  virtual bool DesktopSize(int& /*width*/, int& /*height*/) { return false; }
 
   // --- images ---
   virtual void SetMaskColor(int r, int g, int b) = 0;
@@ -189,6 +191,10 @@ class PlatformBackend {
   virtual int MouseWheel() = 0;     // wheel steps since the last query, positive away from the player
   virtual bool AppTerminate() = 0;  // close requested since the last query
   virtual bool AppSuspended() = 0;  // window not focused, or minimised
+  // The system asked the program to end (SIGTERM, SIGINT, the display went
+  // away): every loop of the game, the start-up logo and the frozen loop of
+  // an inactive window included, ends when it sees this. Stays set.
+  virtual bool QuitSignalled() { return false; }
 
   // --- audio ---
   virtual bool OpenAudio() = 0;  // one attempt; false when no output could be opened
@@ -318,6 +324,8 @@ inline int MouseY() { return Platform().MouseY(); }
 inline int MouseWheel() { return Platform().MouseWheel(); }
 inline bool AppTerminate() { return Platform().AppTerminate(); }
 inline bool AppSuspended() { return Platform().AppSuspended(); }
+inline bool QuitSignalled() { return Platform().QuitSignalled(); }
+inline bool DesktopSize(int& w, int& h) { return Platform().DesktopSize(w, h); }
 inline bool OpenAudio() { return Platform().OpenAudio(); }
 inline bool AudioOpen() { return Platform().AudioOpen(); }
 inline SoundHandle LoadSound(const std::string& path, int flags = 0) {

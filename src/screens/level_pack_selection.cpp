@@ -4,13 +4,13 @@
 
 #include "app/settings.h"
 #include "files/data_paths.h"
+#include "files/file_io.h"
 #include "media/stick_fade.h"
 #include "platform/platform.h"
 #include "screens/level_selection.h"
 
 NameList strPackNames;
 NameList strPackAuthors;
-std::array<PackProgress, kListEntries> PackProgressOf;
 int iPackCount = 1;
 int iPackPages = 1;
 int iPackPage = 1;
@@ -19,10 +19,72 @@ float fPackCloudX = 0.0f;
 float fPackLogoAlpha = 1.0f;
 int iPackLogoRising = 0;
 
+namespace {
+
+// How much of a pack's INFO.txt is read: its author line stands near the
+// top, and a file of any size costs no more than this.
+constexpr std::size_t kInfoBytes = 64u * 1024u;
+
+// Whether strPackAuthors[k] holds what the pack's INFO.txt says: authors are
+// read when the panel first shows them, so a thousand packs list at once.
+std::vector<char> authorsRead;
+
+// How far the player is through each pack, counted when the panel first
+// shows the pack, for the same reason.
+std::vector<PackProgress> progressOf;
+std::vector<char> progressRead;
+
+std::string ReadPackAuthor(const std::string& pack) {
+  const std::string file = PackFolder(pack) + "INFO.txt";
+  if (LeadsOutOfFolder(PackFolder(pack), file)) {
+    DebugLog("Left out an INFO.txt that is a link leading out of its pack: " + file);
+    return "";
+  }
+  std::string why;
+  const auto start = ReadFileStart(file, kInfoBytes, &why);
+  if (!start) {
+    DebugLog("Failed to open requested ini-file from: " + file);
+    return "";
+  }
+  const auto found = FindSettingLine(*start, "AUTHOR");
+  return found ? found->value : "";
+}
+
+}  // namespace
+
+const std::string& PackAuthor(int k) {
+  if (k < 0 || k >= iPackCount) return ListEntry(strPackAuthors, -1);
+  const auto at = static_cast<std::size_t>(k);
+  if (at >= authorsRead.size()) authorsRead.resize(strPackNames.size(), 0);
+  if (at >= strPackAuthors.size()) strPackAuthors.resize(strPackNames.size());
+  if (authorsRead[at] == 0) {
+    strPackAuthors[at] = ReadPackAuthor(strPackNames[at]);
+    authorsRead[at] = 1;
+  }
+  return strPackAuthors[at];
+}
+
+const PackProgress& PackProgressAt(int k) {
+  static const PackProgress none;
+  if (k < 0 || k >= iPackCount || static_cast<std::size_t>(k) >= strPackNames.size()) return none;
+  const auto at = static_cast<std::size_t>(k);
+  if (at >= progressRead.size()) {
+    progressRead.resize(strPackNames.size(), 0);
+    progressOf.resize(strPackNames.size());
+  }
+  if (progressRead[at] == 0) {
+    progressOf[at] = CountPackProgress(strPackNames[at]);
+    progressRead[at] = 1;
+  }
+  return progressOf[at];
+}
+
 void ResetLevelPackSelectionGlobals() {
-  strPackNames.fill("");
-  strPackAuthors.fill("");
-  PackProgressOf.fill({});
+  ClearNameList(strPackNames);
+  ClearNameList(strPackAuthors);
+  authorsRead.clear();
+  progressOf.clear();
+  progressRead.clear();
   iPackCount = 1;
   iPackPages = 1;
   iPackPage = 1;
@@ -51,12 +113,11 @@ int TLEVELPACKSELECTION::LoadLevelPack() {
 }
 
 int TLEVELPACKSELECTION::LoadHiscores() {
-  strPackAuthors.fill("");
-  PackProgressOf.fill({});
-  for (int k = 0; k < iPackCount; ++k) {
-    strPackAuthors[k] = ReadSettingString(PackFolder(strPackNames[k]) + "INFO.txt", "AUTHOR");
-    PackProgressOf[k] = CountPackProgress(strPackNames[k]);
-  }
+  ClearNameList(strPackAuthors);
+  strPackAuthors.resize(std::max(strPackAuthors.size(), strPackNames.size()));
+  authorsRead.assign(strPackAuthors.size(), 0);
+  progressOf.assign(strPackNames.size(), PackProgress{});
+  progressRead.assign(strPackNames.size(), 0);
   return 0;
 }
 
@@ -66,23 +127,25 @@ ListGlobals TLEVELPACKSELECTION::List() const {
 }
 
 bool TLEVELPACKSELECTION::Choose(int k) {
-  strCurrentPack = strPackNames[k];
+  strCurrentPack = ListEntry(strPackNames, k);
   TLEVELSELECTION::LoadLevelPack();
   TLEVELSELECTION::LoadHiscores();
   iLevelPage = 1;
-  StoreSetting(SettingsFilePath(), kLastPackKey, strCurrentPack);
-  StoreSetting(SettingsFilePath(), kLastPageKey, "1");
+  RememberWhereYouWere(kLastPackKey, strCurrentPack);
+  RememberWhereYouWere(kLastPageKey, "1");
   strActiveState = "MENUSTATE";
   TSTICKFADE::Start();
   return true;
 }
 
 void TLEVELPACKSELECTION::RenderPanelLine(int hover) const {
-  const std::string author = hover >= 0 ? strPackAuthors[hover] : "";
+  const std::string& author = PackAuthor(hover);
   DrawText("Author: ", 445.0f, 185.0f);
-  DrawText(author.empty() ? "None" : author, PanelValueX("Author: "), 185.0f);
+  const float x = PanelValueX("Author: ");
+  DrawText(author.empty() ? "None" : DrawableName(author, 440 + kPanelTextWidth - static_cast<int>(x)), x,
+           185.0f);
   if (hover < 0 || hover >= iPackCount) return;
-  const PackProgress& progress = PackProgressOf[hover];
+  const PackProgress& progress = PackProgressAt(hover);
   const std::pair<const char*, int> lines[] = {
       {"Levels: ", progress.levels}, {"Finished: ", progress.finished}, {"Starred: ", progress.starred}};
   // The three counts share one column.

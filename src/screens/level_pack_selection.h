@@ -13,7 +13,8 @@
 class TLEVELPACKSELECTION : public TLISTSCREEN {
  public:
   static int Create();
-  // Reads the packs' authors from their INFO.txt (it reads no scores).
+  // Forgets the packs' authors and progress, which PackAuthor and
+  // PackProgressAt read again when the panel shows them.
   static int LoadHiscores();
   // Lists the packs; ends the program when the shipped level folder cannot be read.
   static int LoadLevelPack();
@@ -27,8 +28,6 @@ class TLEVELPACKSELECTION : public TLISTSCREEN {
 
 extern NameList strPackNames;
 extern NameList strPackAuthors;
-// Levels, finished and starred of the pack with the same index (read with the authors).
-extern std::array<PackProgress, kListEntries> PackProgressOf;
 extern int iPackCount;
 extern int iPackPages;
 extern int iPackPage;
@@ -36,6 +35,14 @@ extern int iHoverPack;
 extern float fPackCloudX;
 extern float fPackLogoAlpha;
 extern int iPackLogoRising;
+
+// The author of pack k from the start of its INFO.txt (read once, when first
+// asked for), "" when it has none or k lists no pack.
+const std::string& PackAuthor(int k);
+
+// Levels, finished and starred of pack k (counted once, when first asked
+// for; LoadHiscores forgets them); none when k lists no pack.
+const PackProgress& PackProgressAt(int k);
 
 // Start values of the globals above.
 void ResetLevelPackSelectionGlobals();

@@ -45,10 +45,7 @@ std::string watchCommands;
 std::size_t watchNext = 0;
 int arrowPulse = 0;
 
-const std::string& CurrentLevelFileName() {
-  static const std::string none;
-  return iCurrentLevel >= 0 && iCurrentLevel < kListEntries ? strLevelFiles[iCurrentLevel] : none;
-}
+const std::string& CurrentLevelFileName() { return ListEntry(strLevelFiles, iCurrentLevel); }
 
 // The level as played now, with its known solution validated in the model
 // (the solution file may be older than the level: then it is not used).
@@ -131,6 +128,9 @@ void ShowHint(const solver::Hint& hint, const solver::RestState& at) {
       break;
     case solver::Hint::Verdict::GaveUp:
       strHintText = "Too many ways from here: the search gave up without an answer";
+      break;
+    case solver::Hint::Verdict::TooLarge:
+      strHintText = "Too large to decide here: the search ran out of memory";
       break;
     case solver::Hint::Verdict::Cancelled:
       break;

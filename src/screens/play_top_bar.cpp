@@ -13,7 +13,8 @@ constexpr float kTextScale = 0.75f;
 constexpr float kMargin = 10.0f;
 
 bool CurrentLevelListed() {
-  return iCurrentLevel >= 0 && iCurrentLevel < iLevelCount && iCurrentLevel < kListEntries;
+  return iCurrentLevel >= 0 && iCurrentLevel < iLevelCount &&
+         static_cast<std::size_t>(iCurrentLevel) < iLevelPars.size();
 }
 
 }  // namespace
@@ -35,11 +36,11 @@ TopBarTexts CurrentTopBarTexts() {
   TopBarTexts texts;
   texts.pack = strCurrentPack;
   if (!CurrentLevelListed()) return texts;
-  const std::string& file = strLevelFiles[iCurrentLevel];
+  const std::string& file = ListEntry(strLevelFiles, iCurrentLevel);
   texts.level = "Level " + std::to_string(iCurrentLevel + 1) + " of " + std::to_string(iLevelCount) + ": " +
                 LevelDisplayName(file);
-  const int par = iLevelPars[iCurrentLevel];
-  const std::string best = LevelFinished(iCurrentLevel) ? strLevelHiscores[iCurrentLevel] : "none";
+  const int par = iLevelPars[static_cast<std::size_t>(iCurrentLevel)];
+  const std::string best = LevelFinished(iCurrentLevel) ? ListEntry(strLevelHiscores, iCurrentLevel) : "none";
   texts.scores = (par > 0 ? "Par " + std::to_string(par) + "   " : std::string()) + "Best " + best;
   return texts;
 }

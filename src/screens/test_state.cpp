@@ -112,10 +112,7 @@ int CloudWidth(int& height) {
   return ImageWidth(cloud->Image);
 }
 
-const std::string& CurrentLevelName() {
-  static const std::string none;
-  return iCurrentLevel >= 0 && iCurrentLevel < kListEntries ? strLevelFiles[iCurrentLevel] : none;
-}
+const std::string& CurrentLevelName() { return ListEntry(strLevelFiles, iCurrentLevel); }
 
 void CheckCompletion() {
   if (iKeysCollected < iKeysTotal) return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 #include <utility>
 
 #include "levels/level_grid.h"
@@ -147,7 +148,9 @@ Hint FindHint(const Grid& grid, const RestState& from, const HintOptions& option
     hint.commands = found.solution;
     hint.next = found.solution.empty() ? -1 : DirectionOf(found.solution.front());
   } else {
-    hint.verdict = found.gaveUp ? Hint::Verdict::GaveUp : Hint::Verdict::DeadEnd;
+    hint.verdict = found.outOfMemory ? Hint::Verdict::TooLarge
+                   : found.gaveUp    ? Hint::Verdict::GaveUp
+                                     : Hint::Verdict::DeadEnd;
   }
   return finish(hint);
 }
@@ -327,7 +330,14 @@ void HintWorker::Run() {
     options.maxStates = job.maxStates;
     options.cancel = &cancel_;
     options.memory = &memory_;
-    Hint hint = FindHint(job.grid, job.from, options);
+    Hint hint;
+    try {
+      hint = FindHint(job.grid, job.from, options);
+    } catch (const std::bad_alloc&) {
+      // Play goes on; the player hears that this one cannot be decided here.
+      hint = Hint{};
+      hint.verdict = Hint::Verdict::TooLarge;
+    }
     lock.lock();
     running_ = false;
     if (hint.verdict != Hint::Verdict::Cancelled && job.ticket == newest_)

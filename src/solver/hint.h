@@ -29,6 +29,7 @@ struct Hint {
     Finish,     // a way to the end was found
     DeadEnd,    // the level can no longer be completed from here
     GaveUp,     // the search reached its state cap before it was settled
+    TooLarge,   // the search could not get the memory it needed
     Cancelled,  // another request ended the search
   };
   Verdict verdict = Verdict::DeadEnd;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -809,8 +810,18 @@ SolveResult Solve(const Grid& grid, const SolveOptions& options) {
   const bool crystalsOk = !options.allCrystals || level.crystalsTotal() == 0;
   // Without keys the first frame completes the level; no command is needed.
   if (level.keysTotal() > 0 || !crystalsOk) {
-    Search search(level, options);
-    search.Run(result);
+    try {
+      Search search(level, options);
+      search.Run(result);
+    } catch (const std::bad_alloc&) {
+      result = SolveResult{};
+      result.gaveUp = true;
+      result.outOfMemory = true;
+    } catch (const std::length_error&) {
+      result = SolveResult{};
+      result.gaveUp = true;
+      result.outOfMemory = true;
+    }
   } else {
     result.solvable = true;
   }

@@ -71,6 +71,9 @@ struct SolveOptions {
 struct SolveResult {
   bool solvable = false;
   bool gaveUp = false;  // the state limit ended the search before it was settled
+  // The search could not get the memory it needed (gaveUp is set too): too
+  // large to decide here. Everything it held is given back.
+  bool outOfMemory = false;
   int moves = 0;
   std::string solution;       // commands U R D L
   long states = 0;            // states expanded

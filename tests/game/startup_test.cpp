@@ -132,7 +132,7 @@ TEST_F(StartUpTest, LogoFadesInAndOutOnTheVirtualClock) {
 
 TEST_F(StartUpTest, MissingWallRunsTheLogoThenEndsWithTheNotice) {
   PrepareMedia({"Media/Graphics/Wall.png"});
-  Run();
+  EXPECT_EQ(Run(), 1) << "a failed start-up ends with a failure status";
   EXPECT_EQ(PacedFlips(), 203);
   ASSERT_EQ(SpriteBank.SpriteList.size(), 11u) << "loading stops at the first failure";
   EXPECT_EQ(SpriteBank.SpriteList.back()->ID, "DOOR");
@@ -199,7 +199,7 @@ TEST_P(UnloadableMediaTest, EndsStartUpNamingTheFile) {
       break;
     }
   }
-  Run();
+  EXPECT_EQ(Run(), 1);
   EXPECT_EQ(
       backend().Notices(),
       (std::vector<std::string>{std::string("Error occured during Init phase!\nCould not load: ") + c.file}));

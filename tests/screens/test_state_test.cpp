@@ -223,12 +223,19 @@ TEST_F(TestStateTest, CompletionOnKeysAloneAndNoBestWithoutEveryCrystal) {
   EXPECT_FALSE(std::filesystem::exists(HiscoreFile("Tibbit Glenrow 2")));
 }
 
-TEST_F(TestStateTest, LevelWithoutKeysIsCompletedInItsFirstFrame) {
+// A file without a key holds no level: it would be over in its first frame
+// and store a best of 0 moves. It is not started; the player is told.
+TEST_F(TestStateTest, LevelWithoutKeysIsNotStarted) {
   WriteLevel("Tibbit Glenrow 2", "00 Nothing", "#P#\n");
   TLEVELSELECTION::LoadLevelPack();
-  StartLevel(0);
-  EXPECT_EQ(iLevelCompleted, 1);
-  EXPECT_EQ(iNewHiscore, 1);
+  ASSERT_EQ(strActiveState, "LEVELSELECTION");
+  ClickAt(200, 160);
+  EXPECT_EQ(strActiveState, "LEVELSELECTION");
+  EXPECT_EQ(iLevelCompleted, 0);
+  EXPECT_EQ(
+      backend().Notices(),
+      std::vector<std::string>{"The file 'Media/Levels/Tibbit Glenrow 2/00 Nothing' holds no level: it has "
+                               "no key to collect"});
 }
 
 TEST_F(TestStateTest, EscAndMenuDoNothingOnTheCompletionScreen) {

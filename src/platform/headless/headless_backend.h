@@ -80,6 +80,19 @@ class HeadlessBackend : public PlatformBackend {
   void TurnWheel(int steps) { input_.WheelEvent(steps); }
   void TypeText(const std::string& text) { input_.TextEvent(text); }
   void RequestClose() { closeRequested_ = true; }
+  // As SIGTERM would: QuitSignalled() is true from now on.
+  void SignalQuit() { quitSignalled_ = true; }
+  // The desktop's size; 0 x 0 (the start) cannot be told.
+  void SetDesktopSize(int width, int height) {
+    desktopW_ = width;
+    desktopH_ = height;
+  }
+  bool DesktopSize(int& width, int& height) override {
+    width = desktopW_;
+    height = desktopH_;
+    return desktopW_ > 0 && desktopH_ > 0;
+  }
+  bool QuitSignalled() override { return quitSignalled_; }
   void SetSuspended(bool suspended) { suspended_ = suspended; }
   // The player resizes or maximises the window, or presses F11.
   void ResizeWindow(int width, int height, bool maximised);
@@ -306,6 +319,9 @@ class HeadlessBackend : public PlatformBackend {
   std::deque<InputFrame> inputQueue_;
   InputCore input_;
   bool closeRequested_ = false;
+  bool quitSignalled_ = false;
+  int desktopW_ = 0;
+  int desktopH_ = 0;
   bool suspended_ = false;
 
   // audio

@@ -3,8 +3,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -398,7 +403,89 @@ const char* const kDefaultFonts[] = {
 
 }  // namespace
 
-SdlBackend::SdlBackend() : start_(std::chrono::steady_clock::now()) {}
+namespace {
+
+volatile std::sig_atomic_t quitSignal = 0;
+
+// SIGTERM and SIGINT: the game's loops see QuitSignalled() and end the
+// program the ordinary way; should it be stuck where no loop looks (a notice
+// box, a lost display), SIGALRM ends it 1.5 s later. Saves replace files
+// whole, so an end at any moment keeps what was saved.
+extern "C" void OnQuitSignal(int) {
+  if (quitSignal == 0) {
+    quitSignal = 1;
+    itimerval watchdog{};
+    watchdog.it_value.tv_usec = 500000;
+    watchdog.it_value.tv_sec = 1;
+    setitimer(ITIMER_REAL, &watchdog, nullptr);
+  } else {
+    _exit(128 + SIGTERM);  // a second signal: at once
+  }
+}
+
+void InstallQuitSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+  signal(SIGALRM, SIG_DFL);
+}
+
+// The X server went away (a logout, a lost remote session): there is nothing
+// left to draw on or to hear the player from, so the game ends at once; a
+// full-screen window would otherwise keep waiting to be shown again.
+extern "C" int OnDisplayLost(void*) {
+  static const char message[] = "tibbit-glenrow-2: the display went away\n";
+  const ssize_t ignored = write(2, message, sizeof message - 1);
+  (void)ignored;
+  _exit(1);
+}
+
+// Xlib is loaded by SDL itself; its handler for a lost connection is set
+// where SDL's copy of the library is.
+void WatchForLostDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::string(driver) != "x11") return;
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  using Handler = int (*)(void*);
+  using SetHandler = Handler (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"))) set(OnDisplayLost);
+  dlclose(xlib);
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend() : start_(std::chrono::steady_clock::now()) { InstallQuitSignals(); }
+
+bool SdlBackend::StartVideo() {
+  if (videoReady_) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::cerr << "Could not start the video system: " << SDL_GetError() << "\n";
+    return false;
+  }
+  videoReady_ = true;
+  WatchForLostDisplay();
+  // Pads are optional: without the subsystem the game runs on keys and mouse.
+  // Connected pads arrive as device-added events, as hot-plugged ones do.
+  controllersReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  return true;
+}
+
+bool SdlBackend::QuitSignalled() {
+  if (quitSignal != 0) closeRequested_ = true;
+  return quitSignal != 0;
+}
+
+bool SdlBackend::DesktopSize(int& width, int& height) {
+  if (!StartVideo()) return false;
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0) return false;
+  width = mode.w;
+  height = mode.h;
+  return true;
+}
 
 SdlBackend::~SdlBackend() {
   if (audioOpen_) {
@@ -428,16 +515,7 @@ SdlBackend::~SdlBackend() {
 
 bool SdlBackend::OpenGraphics(int width, int height, int depth, int hertz) {
   CloseGraphics();
-  if (!videoReady_) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      std::cerr << "Could not start the video system: " << SDL_GetError() << "\n";
-      return false;
-    }
-    videoReady_ = true;
-    // Pads are optional: without the subsystem the game runs on keys and mouse.
-    // Connected pads arrive as device-added events, as hot-plugged ones do.
-    controllersReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-  }
+  if (!StartVideo()) return false;
   width_ = width;
   height_ = height;
   hertz_ = hertz > 0 ? hertz : 60;
@@ -1120,7 +1198,7 @@ void SdlBackend::FlushMouse() { input_.FlushMouse(); }
 
 bool SdlBackend::AppTerminate() {
   // Without a window the game could be neither seen nor closed: end it.
-  if (window_ == nullptr) return true;
+  if (window_ == nullptr || quitSignal != 0) return true;
   const bool requested = closeRequested_;
   closeRequested_ = false;
   return requested;

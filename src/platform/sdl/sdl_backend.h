@@ -106,6 +106,8 @@ class SdlBackend : public PlatformBackend {
   int MouseY() override { return input_.MouseY(); }
   int MouseWheel() override { return input_.MouseWheel(); }
   bool AppTerminate() override;
+  bool QuitSignalled() override;
+  bool DesktopSize(int& width, int& height) override;
   bool AppSuspended() override;
 
   bool OpenAudio() override;
@@ -184,6 +186,8 @@ class SdlBackend : public PlatformBackend {
   SDL_Texture* white_ = nullptr;   // 1x1 white, for rectangles
   int generation_ = 0;
   bool rendererVSync_ = false;
+  // Starts SDL's video (and pads, when there are any) once; false when it cannot.
+  bool StartVideo();
   bool videoReady_ = false;
   int width_ = 0, height_ = 0, hertz_ = 60;
   bool fullScreen_ = false;
