@@ -72,10 +72,11 @@ TEST_F(OutOfMemoryTest, SearchWithoutMemoryAnswersTooLargeAndTheProgramGoesOn) {
     if (run.status != 1 ||
         run.err != "glenrow solve: the search ran out of memory: too large to decide here\n")
       failed |= 4;
-    // With the memory back, the same process solves the level: nothing was lost.
+    // With the memory back, the same process solves the level (every crystal:
+    // 8 moves): nothing was lost.
     if (setrlimit(RLIMIT_AS, &old) != 0) _exit(91);
     const solver::SolveResult usual = solver::Solve(grid);
-    if (!usual.solvable || usual.moves != 4) failed |= 8;
+    if (!usual.solvable || usual.moves != 8) failed |= 8;
     _exit(failed);
   }
   int status = 0;
