@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 #include <utility>
 
 #include "levels/level_grid.h"
@@ -105,11 +106,20 @@ Hint FindHint(const Grid& grid, const RestState& from, const HintOptions& option
   }
   auto cancelled = [&options] { return options.cancel != nullptr && options.cancel->load(); };
 
+  HintMemory* memory = options.memory;
+  if (memory != nullptr && memory->grid.code != grid.code) {
+    memory->grid = grid;
+    memory->all.Clear();
+    memory->any.Clear();
+    memory->prepared = false;
+  }
   SolveOptions solve;
   solve.start = &from;
   solve.maxStates = options.maxStates;
   solve.cancel = options.cancel;
   solve.allCrystals = true;
+  solve.learnt = memory != nullptr ? &memory->all : nullptr;
+  solve.learnThoroughly = options.learnThoroughly;
   const SolveResult all = Solve(grid, solve);
   hint.states = all.states;
   hint.peakBytes = all.peakBytes;
@@ -122,6 +132,7 @@ Hint FindHint(const Grid& grid, const RestState& from, const HintOptions& option
   if (!all.solvable) {
     // No way with every crystal (or none found within the cap): any way at all.
     solve.allCrystals = false;
+    solve.learnt = memory != nullptr ? &memory->any : nullptr;
     found = Solve(grid, solve);
     hint.states += found.states;
     hint.peakBytes = std::max(hint.peakBytes, found.peakBytes);
@@ -137,7 +148,9 @@ Hint FindHint(const Grid& grid, const RestState& from, const HintOptions& option
     hint.commands = found.solution;
     hint.next = found.solution.empty() ? -1 : DirectionOf(found.solution.front());
   } else {
-    hint.verdict = found.gaveUp ? Hint::Verdict::GaveUp : Hint::Verdict::DeadEnd;
+    hint.verdict = found.outOfMemory ? Hint::Verdict::TooLarge
+                   : found.gaveUp    ? Hint::Verdict::GaveUp
+                                     : Hint::Verdict::DeadEnd;
   }
   return finish(hint);
 }
@@ -219,7 +232,9 @@ HintWorker::~HintWorker() {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
     pending_.reset();
+    preparation_.reset();
     cancel_ = true;
+    stopPreparing_ = true;
   }
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
@@ -232,6 +247,17 @@ void HintWorker::Ask(const Grid& grid, const RestState& from, int ticket, long m
     newest_ = ticket;
     done_.reset();
     cancel_ = true;  // the search running now, if any, is outdated
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  }
+  wake_.notify_all();
+}
+
+void HintWorker::Prepare(const Grid& grid, const RestState& start) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    preparation_ = Job{grid, start, 0, kHintStateCap};
+    // A preparation for a level left behind is of no more use.
+    if (preparing_ && preparing_->code != grid.code) stopPreparing_ = true;
     if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
   }
   wake_.notify_all();
@@ -259,6 +285,17 @@ bool HintWorker::Busy() const {
   return pending_.has_value() || running_;
 }
 
+void HintWorker::RunPreparation(const Job& job) {
+  if (memory_.prepared && memory_.grid.code == job.grid.code) return;
+  HintOptions options;
+  options.maxStates = job.maxStates;
+  options.cancel = &stopPreparing_;
+  options.memory = &memory_;
+  options.learnThoroughly = true;
+  FindHint(job.grid, job.from, options);
+  if (!stopPreparing_) memory_.prepared = true;
+}
+
 void HintWorker::Hold(bool held) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -270,8 +307,20 @@ void HintWorker::Hold(bool held) {
 void HintWorker::Run() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
-    wake_.wait(lock, [this] { return stop_ || (pending_.has_value() && !held_); });
+    wake_.wait(lock,
+               [this] { return stop_ || ((pending_.has_value() || preparation_.has_value()) && !held_); });
     if (stop_) return;
+    if (!pending_) {
+      const Job job = std::move(*preparation_);
+      preparation_.reset();
+      preparing_ = job.grid;
+      stopPreparing_ = false;
+      lock.unlock();
+      RunPreparation(job);
+      lock.lock();
+      preparing_.reset();
+      continue;
+    }
     Job job = std::move(*pending_);
     pending_.reset();
     cancel_ = false;
@@ -280,7 +329,15 @@ void HintWorker::Run() {
     HintOptions options;
     options.maxStates = job.maxStates;
     options.cancel = &cancel_;
-    Hint hint = FindHint(job.grid, job.from, options);
+    options.memory = &memory_;
+    Hint hint;
+    try {
+      hint = FindHint(job.grid, job.from, options);
+    } catch (const std::bad_alloc&) {
+      // Play goes on; the player hears that this one cannot be decided here.
+      hint = Hint{};
+      hint.verdict = Hint::Verdict::TooLarge;
+    }
     lock.lock();
     running_ = false;
     if (hint.verdict != Hint::Verdict::Cancelled && job.ticket == newest_)
