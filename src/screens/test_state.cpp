@@ -133,11 +133,11 @@ void CheckCompletion() {
 void PlayWorldSteps() {
   const int steps = iFastWalk != 0 ? 2 : 1;
   for (int step = 0; step < steps && iLevelCompleted == 0; ++step) {
-    const WorldSnapshot before = TakeWorldSnapshot();
     WatchTaps();
-    PlayWorldFrame();
+    const std::vector<WorldEvent> events = PlayWorldFrame();
+    const int completedBefore = iLevelCompleted;
     CheckCompletion();
-    PlayWorldSounds(before);
+    PlayWorldSounds(events, completedBefore == 0 && iLevelCompleted != 0);
   }
 }
 
