@@ -206,9 +206,11 @@ TEST_F(TestStateTest, CompletionOnKeysAloneAndNoBestWithoutEveryCrystal) {
   EXPECT_EQ(iNewHiscore, 0);
   EXPECT_FALSE(Drawn("NEW HISCORE!"));
   // Each figure: its label and, on the same line, its value.
-  for (const auto& [label, value] :
+  for (const auto& figure :
        {std::pair<std::string, std::string>{"Crystals Collected. . . . . . . . . . . .", "0 of 1"},
         {"Moves Made. . . . . . . . . . . . . . . .", "2"}}) {
+    const std::string& label = figure.first;
+    const std::string& value = figure.second;
     const std::vector<DrawCall> texts = Texts();
     std::optional<float> y;
     for (const auto& call : texts)
