@@ -29,6 +29,10 @@ struct LevelHelp {
   std::optional<solver::KnownSolution> known;
   std::string pack;
   std::string file;
+  // Whether the worker was set to learn the level from its start: only once
+  // a search off the known solution is asked for, as that learning takes
+  // seconds and a few hundred MB on the largest levels.
+  bool learning = false;
 };
 
 std::optional<LevelHelp> help;
@@ -60,7 +64,6 @@ LevelHelp& CurrentHelp() {
     help->file = CurrentLevelFileName();
     const std::string commands = ReadKnownSolution(help->pack, help->file);
     if (!commands.empty()) help->known = solver::KnownSolution::Follow(grid, commands);
-    PlayHintWorker().Prepare(grid, help->level->InitialState());
   }
   return *help;
 }
@@ -154,6 +157,12 @@ void Ask(Asked what, const solver::RestState& from) {
   askedFrom = from;
   iHintThinking = what == Asked::Hint ? 1 : 0;
   PlayHintWorker().Ask(level.grid, from, ++ticket);
+  // After this answer the worker learns the level, so later requests off
+  // the known solution are answered sooner.
+  if (!level.learning) {
+    level.learning = true;
+    PlayHintWorker().Prepare(level.grid, level.level->InitialState());
+  }
 }
 
 void TakeAnswer() {
@@ -265,7 +274,6 @@ void ResetPlayHelp() {
 }
 
 void UpdatePlayHelp() {
-  // The worker learns the level from its start while the player looks at it.
   if (!help) CurrentHelp();
   TakeAnswer();
   if (iWatching != 0) {
