@@ -315,16 +315,19 @@ def regions(L):
     return out
 
 
+def cross_line(rng, L):
+    """The inner cells of a random row or column across the room."""
+    if rng.random() < 0.5:
+        lx = rng.randint(2, L.w - 3)
+        return [(lx, y) for y in range(1, L.h - 1)]
+    ly = rng.randint(2, L.h - 3)
+    return [(x, ly) for x in range(1, L.w - 1)]
+
+
 def build_moats(rng, L, spec):
     for i in range(spec.get('moats', 0)):
         for _ in range(50):
-            vertical = rng.random() < 0.5
-            if vertical:
-                lx = rng.randint(2, L.w - 3)
-                line = [(lx, y) for y in range(1, L.h - 1)]
-            else:
-                ly = rng.randint(2, L.h - 3)
-                line = [(x, ly) for x in range(1, L.w - 1)]
+            line = cross_line(rng, L)
             line = [c for c in line if L.g[c[1]][c[0]] == '.']
             if not line:
                 continue
@@ -338,13 +341,7 @@ def build_moats(rng, L, spec):
 def build_gates(rng, L, spec):
     for i in range(spec.get('gates', 0)):
         for _ in range(50):
-            vertical = rng.random() < 0.5
-            if vertical:
-                lx = rng.randint(2, L.w - 3)
-                line = [(lx, y) for y in range(1, L.h - 1)]
-            else:
-                ly = rng.randint(2, L.h - 3)
-                line = [(x, ly) for x in range(1, L.w - 1)]
+            line = cross_line(rng, L)
             line = [c for c in line if L.g[c[1]][c[0]] in '.~' and L.o[c[1]][c[0]] is None]
             if not line:
                 continue

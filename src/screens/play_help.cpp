@@ -32,6 +32,10 @@ struct LevelHelp {
   std::optional<solver::KnownSolution> known;
   std::string pack;
   std::string file;
+  // Whether the worker was set to learn the level from its start: only once
+  // a search off the known solution is asked for, as that learning takes
+  // seconds and a few hundred MB on the largest levels.
+  bool learning = false;
 };
 
 std::optional<LevelHelp> help;
@@ -70,7 +74,6 @@ LevelHelp& CurrentHelp() {
     help->file = CurrentLevelFileName();
     const std::string commands = ReadKnownSolution(help->pack, help->file);
     if (!commands.empty()) help->known = solver::KnownSolution::Follow(grid, commands);
-    PlayHintWorker().Prepare(grid, help->level->InitialState());
   }
   return *help;
 }
@@ -172,6 +175,13 @@ void Ask(Asked what, const solver::RestState& from) {
   // A check in the background has a small budget: it says nothing when it runs out.
   PlayHintWorker().Ask(level.grid, from, ++ticket,
                        what == Asked::Check ? kDeadEndCheckStates : solver::kHintStateCap);
+  // After a hint's or a watch's answer the worker learns the level, so later
+  // requests off the known solution are answered sooner (the checks after
+  // every move do not start it: it takes seconds and a few hundred MB).
+  if (what != Asked::Check && !level.learning) {
+    level.learning = true;
+    PlayHintWorker().Prepare(level.grid, level.level->InitialState());
+  }
 }
 
 // What a background check found: a calm notice when the level (or every
@@ -199,7 +209,7 @@ void CheckPosition() {
   const bool first = !positionChecked;
   positionChecked = true;
   checkedAt = *now;
-  // The level as it starts is finishable; its search is the worker's preparation.
+  // The level as it starts is not checked: the player has not moved yet.
   if (first && SamePosition(*now, CurrentHelp().level->InitialState())) return;
   Ask(Asked::Check, *now);
 }
@@ -323,7 +333,6 @@ void ResetPlayHelp() {
 }
 
 void UpdatePlayHelp() {
-  // The worker learns the level from its start while the player looks at it.
   if (!help) CurrentHelp();
   TakeAnswer();
   if (iWatching != 0) {

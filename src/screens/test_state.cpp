@@ -138,15 +138,17 @@ void CheckCompletion() {
 void PlayWorldSteps() {
   const int steps = iFastWalk != 0 ? 2 : 1;
   for (int step = 0; step < steps && iLevelCompleted == 0; ++step) {
-    const WorldSnapshot before = TakeWorldSnapshot();
     WatchTaps();
-    PlayWorldFrame();
+    const int movesBefore = iMovesMade;
+    const std::vector<WorldEvent> events = PlayWorldFrame();
+    const int completedBefore = iLevelCompleted;
     CheckCompletion();
-    PlayWorldSounds(before);
+    PlayWorldSounds(events, completedBefore == 0 && iLevelCompleted != 0);
     // The player's own figures: the game's moves in a watched solution are not counted.
     if (iWatching == 0) {
-      CountMoves(iMovesMade - before.moves);
-      if (liGlobalBackUps.size() < before.undoSteps) CountUndos(1);
+      CountMoves(iMovesMade - movesBefore);
+      for (const WorldEvent& e : events)
+        if (e.type == WorldEventType::Undone && e.dir >= 0) CountUndos(1);
     }
   }
 }

@@ -216,8 +216,8 @@ TEST_F(TestStateTest, CompletionOnKeysAloneAndNoBestWithoutEveryCrystal) {
     for (const auto& call : texts)
       if (call.text.rfind(label, 0) == 0) y = call.y;
     ASSERT_TRUE(y.has_value()) << label;
-    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const DrawCall& call) {
-      return call.text == value && call.y == *y;
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&y, want = value](const DrawCall& call) {
+      return call.text == want && call.y == *y;
     })) << value;
   }
   Tap(vk::Space);
