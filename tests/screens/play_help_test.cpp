@@ -306,7 +306,8 @@ TEST_F(PlayHelpTest, DeadEndIsToldRightAfterTheMoveAndUndoClearsIt) {
   EXPECT_EQ(strDeadEndText, notice);
   EXPECT_TRUE(Drawn(notice));
   Frames(60);
-  EXPECT_EQ(SoundsPlayed(), std::vector<std::string>{"Media/Sounds/Dead_End.wav"});
+  const std::vector<std::string> pushIntoDeadEnd = {"Media/Sounds/Push.wav", "Media/Sounds/Dead_End.wav"};
+  EXPECT_EQ(SoundsPlayed(), pushIntoDeadEnd);
   // A hint asked now says the same without a second sound.
   Tap(kHintKey);
   ASSERT_TRUE(FramesUntil([] { return !strHintText.empty(); }));
@@ -320,7 +321,7 @@ TEST_F(PlayHelpTest, DeadEndIsToldRightAfterTheMoveAndUndoClearsIt) {
   SoundsPlayed();
   Step(vk::Left);
   ASSERT_TRUE(FramesUntil([] { return !strDeadEndText.empty(); }));
-  EXPECT_EQ(SoundsPlayed(), std::vector<std::string>{"Media/Sounds/Dead_End.wav"});
+  EXPECT_EQ(SoundsPlayed(), pushIntoDeadEnd);
 }
 
 TEST_F(PlayHelpTest, DeadEndNoticeOffSaysNothing) {

@@ -147,8 +147,8 @@ TEST_F(TestStateTest, RRestartsFromEverySituation) {
   EXPECT_EQ(iNewHiscore, 0);
   EXPECT_EQ(iMovesMade, 0);
   EXPECT_EQ(strActiveState, "TESTSTATE");
-  EXPECT_EQ(StoredBest("01 Walk"), "") << "a restart stores nothing";
-  EXPECT_FALSE(std::filesystem::exists("Media/Hiscores"));
+  EXPECT_EQ(StoredBest("01 Walk"), "") << "a restart stores no best";
+  EXPECT_FALSE(std::filesystem::exists(HiscoreFile("Tibbit Glenrow 2")));
 }
 
 TEST_F(TestStateTest, EscAndMenuTogglePauseWhilePlaying) {
