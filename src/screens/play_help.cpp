@@ -112,6 +112,15 @@ std::string MovesText(int moves) { return std::to_string(moves) + (moves == 1 ? 
 
 void ClearDeadEndNotice() { strDeadEndText.clear(); }
 
+}  // namespace
+
+void NoteUndo() {
+  // The player stepped back: a dead end reached again is heard again.
+  deadEndHeard = false;
+}
+
+namespace {
+
 void ClearHintDisplay() {
   iHintArrowFrames = 0;
   iHintDirection = -1;

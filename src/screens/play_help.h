@@ -35,3 +35,6 @@ bool RenderPlayHelp();
 void ResetPlayHelp();
 // The worker that searches for the player (tests hold it).
 solver::HintWorker& PlayHintWorker();
+
+// An undo was made in play: the next dead end found is heard again.
+void NoteUndo();

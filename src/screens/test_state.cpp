@@ -148,7 +148,10 @@ void PlayWorldSteps() {
     if (iWatching == 0) {
       CountMoves(iMovesMade - movesBefore);
       for (const WorldEvent& e : events)
-        if (e.type == WorldEventType::Undone && e.dir >= 0) CountUndos(1);
+        if (e.type == WorldEventType::Undone && e.dir >= 0) {
+          CountUndos(1);
+          NoteUndo();
+        }
     }
   }
 }
