@@ -1279,10 +1279,10 @@ SoundHandle SdlBackend::LoadSound(const std::string& path, int flags) {
     // No output to play on: still check that the file is a readable sound.
     const auto bytes = ReadRegularFile(path, kMaxMediaFileBytes);
     if (!bytes) return 0;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, &spec, &buffer,
+    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, &format, &buffer,
                        &length) == nullptr)
       return 0;
     SDL_FreeWAV(buffer);
