@@ -1282,8 +1282,8 @@ SoundHandle SdlBackend::LoadSound(const std::string& path, int flags) {
     SDL_AudioSpec format{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, &format, &buffer,
-                       &length) == nullptr)
+    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, &format,
+                       &buffer, &length) == nullptr)
       return 0;
     SDL_FreeWAV(buffer);
   }
