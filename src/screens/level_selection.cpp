@@ -14,6 +14,7 @@
 #include "screens/menu_button.h"
 #include "screens/pack_progress.h"
 #include "screens/paste_code.h"
+#include "screens/screen_names.h"
 #include "screens/test_state.h"
 #include "world/game_object.h"
 #include "world/grid_codes.h"
@@ -112,8 +113,7 @@ bool StartLevelOfPack(int k) {
   RememberWhereYouWere(kLastPackKey, strCurrentPack);
   RememberWhereYouWere(kLastLevelKey, strLastLevel);
   RememberPage();
-  strActiveState = "TESTSTATE";
-  TSTICKFADE::Start();
+  FadeToState(screen::kPlay);
   return true;
 }
 
@@ -134,7 +134,7 @@ void ReturnToLevelSelection() {
     iHoverLevel = iFocusLevel;
     RememberPage();
   }
-  strActiveState = "LEVELSELECTION";
+  SwitchState(screen::kLevels);
 }
 
 void RememberWhereYouWere(const char* key, const std::string& value) {
@@ -172,7 +172,7 @@ void ResetLevelSelectionGlobals() {
 }
 
 int TLEVELSELECTION::Create() {
-  RegisterAppState(std::make_unique<TLEVELSELECTION>(), "LEVELSELECTION");
+  RegisterAppState(std::make_unique<TLEVELSELECTION>(), screen::kLevels);
   RestoreWhereYouWere();
   return 0;
 }
