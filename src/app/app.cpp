@@ -161,37 +161,45 @@ int TAPP::Execute() {
     return 0;
   }
 
-  while (OnUpdate() != 0) {
-    ++iFrameCounter;
-    if (iFrameCounter >= iFramesPerSlice) {
-      while (Millisecs() < iSliceStart + 100) Delay(1);
-      iSliceStart = Millisecs();
-      iFrameCounter = 0;
-    }
+  // The platform drives the frames (a loop here, the page's own frames in a
+  // browser), so what follows the last frame is part of it.
+  RunFrames([this, placement] {
+    if (OneFrame()) return true;
+    StorePlacement(strSettingsFile, placement);
+    OnExit();
+    return false;
+  });
+  return 0;
+}
 
-    if (KeyDown(vk::LeftCtrl) && KeyDown('X')) break;
-    if (AppTerminate()) break;
-    if (FullScreenToggleRequested()) ToggleFullScreen();
-
-    if (AppSuspended()) {
-      SoundBank.PauseMusic();
-      while (AppSuspended()) {
-        OnRender();
-        SpriteBank.QDraw(strCursorID, static_cast<float>(MouseX()), static_cast<float>(MouseY()), 0);
-        Flip(kFlipVSync);
-        Delay(1);
-      }
-      SoundBank.ResumeMusic();
-    }
-
-    OnRender();
-    DrawPointer(iCursorRotation);
-    Flip(kFlipVSync);
+bool TAPP::OneFrame() {
+  if (OnUpdate() == 0) return false;
+  ++iFrameCounter;
+  if (iFrameCounter >= iFramesPerSlice) {
+    while (Millisecs() < iSliceStart + 100) Delay(1);
+    iSliceStart = Millisecs();
+    iFrameCounter = 0;
   }
 
-  StorePlacement(strSettingsFile, placement);
-  OnExit();
-  return 0;
+  if (KeyDown(vk::LeftCtrl) && KeyDown('X')) return false;
+  if (AppTerminate()) return false;
+  if (FullScreenToggleRequested()) ToggleFullScreen();
+
+  if (AppSuspended()) {
+    SoundBank.PauseMusic();
+    while (AppSuspended()) {
+      OnRender();
+      SpriteBank.QDraw(strCursorID, static_cast<float>(MouseX()), static_cast<float>(MouseY()), 0);
+      Flip(kFlipVSync);
+      Delay(1);
+    }
+    SoundBank.ResumeMusic();
+  }
+
+  OnRender();
+  DrawPointer(iCursorRotation);
+  Flip(kFlipVSync);
+  return true;
 }
 
 int TAPP::RestartGraphics() {

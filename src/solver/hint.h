@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/platform.h"
 #include "solver/solver.h"
 #include "solver/solver_model.h"
 
@@ -46,6 +48,7 @@ struct Hint {
 struct HintOptions {
   long maxStates = kHintStateCap;
   const std::atomic<bool>* cancel = nullptr;
+  std::function<void()> pause;  // as SolveOptions::pause
 };
 
 // The level's grid as the level grid (iMapGrid) holds it now.
@@ -86,9 +89,12 @@ class KnownSolution {
 
 // A worker thread for hint searches. Ask hands it a search and returns at
 // once; a newer Ask ends the older search, whose answer is never handed out.
+// Where the platform has no threads for it, the search runs in slices
+// instead, one in each call of Take (the game asks once a frame).
 class HintWorker {
  public:
-  HintWorker() = default;
+  HintWorker() : HintWorker(!ThreadsAvailable()) {}
+  explicit HintWorker(bool sliced) : sliced_(sliced) {}
   ~HintWorker();
   HintWorker(const HintWorker&) = delete;
   HintWorker& operator=(const HintWorker&) = delete;
@@ -112,6 +118,14 @@ class HintWorker {
     long maxStates = kHintStateCap;
   };
   void Run();
+  Hint Search(const Job& job, std::function<void()> pause);
+  void Finish(const Job& job, Hint hint);
+  void RunSlice();
+
+  // Time a slice of a search takes from its frame.
+  static constexpr int kSliceMs = 6;
+  const bool sliced_;
+  std::unique_ptr<SlicedWork> slice_;
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;

@@ -526,6 +526,7 @@ class Search {
       store_.Close(s);
       ++expanded_;
       ReportProgress(f);
+      if (options_.pause && (expanded_ & 0xFFF) == 0) options_.pause();
       const std::uint32_t parent = store_.parent(s);
       if (parent != kNone) store_.PrefetchState(parent);
       Expand(s, cost, waits, f, parent);
