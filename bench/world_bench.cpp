@@ -15,6 +15,7 @@
 #include "media/star_dust.h"
 #include "platform/headless/headless_backend.h"
 #include "screens/map_editor_state.h"
+#include "screens/play_input.h"
 #include "tool/replay.h"
 #include "world/game_object.h"
 
@@ -102,7 +103,7 @@ FrameStats TimeFrames(int frames, BeforeFrame&& beforeFrame) {
     beforeFrame(f);
     const auto start = Clock::now();
     const double cpuStart = ThreadCpuUs();
-    TGAMEOBJECT::UpdateAll();
+    PlayWorldFrame();
     cpu.push_back(ThreadCpuUs() - cpuStart);
     wallWorst = std::max(wallWorst, std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
@@ -183,7 +184,7 @@ void UndoStepBytes(benchmark::State& state, bool fullest, bool kick) {
       RandomPlay(backend, random, f);
       // Kicked blocks keep most of the level moving, so most objects change.
       if (kick && f % 21 == 0) KickMovers((f / 21) % 2 == 0 ? 1 : 3);
-      TGAMEOBJECT::UpdateAll();
+      PlayWorldFrame();
     }
     liStarDust.clear();
     steps = liGlobalBackUps.size();

@@ -8,6 +8,7 @@
 #include "media/sprite_bank.h"
 #include "platform/platform.h"
 #include "screens/level_selection.h"
+#include "screens/play_input.h"
 #include "world/game_object.h"
 
 int iHintArrowFrames = 0;
@@ -203,7 +204,7 @@ void FeedWatchedSolution() {
 
 const TGAMEOBJECT* ThePlayer() {
   for (auto it = liGameObjects.rbegin(); it != liGameObjects.rend(); ++it)
-    if ((*it)->strID == "PLAYER") return it->get();
+    if ((*it)->kind == Kind::Player) return it->get();
   return nullptr;
 }
 
@@ -254,6 +255,7 @@ void ResetPlayHelp() {
   iWatchedRun = 0;
   watchCommands.clear();
   watchNext = 0;
+  iScriptedMove = -1;
   ClearHintDisplay();
 }
 

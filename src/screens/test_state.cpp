@@ -13,6 +13,7 @@
 #include "screens/map_editor_state.h"
 #include "screens/menu_button.h"
 #include "screens/play_help.h"
+#include "screens/play_input.h"
 #include "world/game_object.h"
 
 int iPaused = -1;
@@ -226,7 +227,7 @@ int TTESTSTATE::OnUpdate() {
       if (iShowInfo == 0) {
         if (iWatching == 0 && (KeyHit(kHintKey) != 0 || KeyHit(vk::PadX) != 0)) RequestHint();
         UpdatePlayHelp();
-        TGAMEOBJECT::UpdateAll();
+        PlayWorldFrame();
       }
       CheckCompletion();
     } else {
@@ -342,7 +343,7 @@ int TTESTSTATE::OnRender() {
 }
 
 int TTESTSTATE::ShowInfo(const std::string& text) {
-  TGAMEOBJECT::UpdateAll();
+  PlayWorldFrame();
   iShowInfo = 1;
   strInfoLines.fill("|");
   std::string rest = text;

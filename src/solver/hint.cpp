@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <string_view>
 #include <utility>
 
 #include "levels/level_grid.h"
@@ -14,17 +13,10 @@ namespace solver {
 
 namespace {
 
-bool IsLayerOneObject(const std::string& id, Kind* kind) {
-  static const std::pair<std::string_view, Kind> kKinds[] = {
-      {"DOOR", Kind::Door},       {"CRATE", Kind::Crate},     {"STONE", Kind::Stone},
-      {"BOULDER", Kind::Boulder}, {"CRYSTAL", Kind::Crystal}, {"KEY", Kind::Key},
-  };
-  for (const auto& [name, k] : kKinds) {
-    if (id == name) {
-      *kind = k;
-      return true;
-    }
-  }
+// Whether objects of the kind are built from the object layer (doors, blocks, items).
+bool IsLayerOneKind(Kind kind) {
+  for (const GridCode& entry : GridCodes())
+    if (entry.layer == layer::Object && entry.kind == kind) return true;
   return false;
 }
 
@@ -62,13 +54,13 @@ std::optional<RestState> RestStateOfObjects(const Level& level) {
   for (const auto& owned : liGameObjects) {
     const TGAMEOBJECT& object = *owned;
     if (object.iState != 0 || !object.liMoveQue.empty()) return std::nullopt;
-    Kind kind{};
-    if (object.strID == "PLAYER") {
+    const Kind kind = object.kind;
+    if (kind == Kind::Player) {
       if (!CellOf(object.fXPos, object.fYPos, &state.player.x, &state.player.y)) return std::nullopt;
       if (!Level::InArea(state.player.x, state.player.y)) return std::nullopt;
       state.player.dir = object.iDirection;
       havePlayer = true;
-    } else if (IsLayerOneObject(object.strID, &kind)) {
+    } else if (IsLayerOneKind(kind)) {
       const std::size_t i = state.objects.size();
       if (i >= objects.size() || objects[i].kind != kind) return std::nullopt;
       ObjectState s;

@@ -130,62 +130,32 @@ int CheckIntervalFor(int tiles) {
 }  // namespace
 
 Level::Level(const Grid& grid)
-    : ground_(kAreaWidth * kAreaHeight, kNone),
+    : ground_(kAreaWidth * kAreaHeight, Kind::None),
       staticAt_(kAreaWidth * kAreaHeight, -1),
       tileAt_(kAreaWidth * kAreaHeight, -1) {
   for (int x = 0; x < kGridWidth; ++x) {
     for (int y = 0; y < kGridHeight; ++y) {
-      const int ground = grid.at(layer::Ground, x, y);
-      const int c = AreaIndex(x, y);
-      if (ground == code::Floor) ground_[c] = kFloor;
-      if (ground == code::Wall) ground_[c] = kWall;
-      if (ground == code::Ice) ground_[c] = kIce;
+      if (const GridCode* entry = FindGridCode(layer::Ground, grid.at(layer::Ground, x, y)))
+        ground_[AreaIndex(x, y)] = entry->kind;
     }
   }
   for (int x = 0; x < kGridWidth; ++x) {
     for (int y = 0; y < kGridHeight; ++y) {
-      const int object = grid.at(layer::Object, x, y);
-      Kind kind;
-      switch (object) {
-        case code::Door:
-          kind = Kind::Door;
-          break;
-        case code::Crate:
-          kind = Kind::Crate;
-          break;
-        case code::Stone:
-          kind = Kind::Stone;
-          break;
-        case code::Boulder:
-          kind = Kind::Boulder;
-          break;
-        case code::Crystal:
-          kind = Kind::Crystal;
-          break;
-        case code::Key:
-          kind = Kind::Key;
-          break;
-        default:
-          continue;
-      }
+      const GridCode* entry = FindGridCode(layer::Object, grid.at(layer::Object, x, y));
+      if (entry == nullptr) continue;
+      const Kind kind = entry->kind;
       const int index = static_cast<int>(objects_.size());
       objects_.push_back({kind, x, y});
-      switch (kind) {
-        case Kind::Door:
-          ++doorCount_;
-          staticAt_[AreaIndex(x, y)] = static_cast<std::int16_t>(index);
-          break;
-        case Kind::Crystal:
-        case Kind::Key:
-          if (kind == Kind::Crystal) ++crystalsTotal_;
-          if (kind == Kind::Key) ++keysTotal_;
-          items_.push_back(index);
-          staticAt_[AreaIndex(x, y)] = static_cast<std::int16_t>(index);
-          break;
-        default:
-          movers_.push_back(index);
-          break;
+      if (Moves(kind)) {
+        movers_.push_back(index);
+        continue;
       }
+      // A door or an item: it stands where it is until it opens or is taken.
+      if (kind == Kind::Door) ++doorCount_;
+      if (kind == Kind::Crystal) ++crystalsTotal_;
+      if (kind == Kind::Key) ++keysTotal_;
+      if (Collectable(kind)) items_.push_back(index);
+      staticAt_[AreaIndex(x, y)] = static_cast<std::int16_t>(index);
     }
   }
   for (int x = 0; x < kGridWidth; ++x) {
@@ -285,8 +255,10 @@ void Sim::ResetFixedCover() {
   for (int t = 0; t < level_.tileCount(); ++t) {
     const int c = Level::AreaIndex(level_.tileX_[t], level_.tileY_[t]);
     const int s = level_.staticAt_[c];
-    const bool key = s >= 0 && level_.objects()[s].kind == Kind::Key && itemVisible_[s];
-    if (level_.ground_[c] == Level::kWall || key) tileFixed_[t >> 6] |= std::uint64_t{1} << (t & 63);
+    // Fixed cover: the ground, or an item standing there that covers.
+    const bool item = s >= 0 && Collectable(level_.objects()[s].kind) && itemVisible_[s] &&
+                      CoversTarget(level_.objects()[s].kind);
+    if (CoversTarget(level_.ground_[c]) || item) tileFixed_[t >> 6] |= std::uint64_t{1} << (t & 63);
   }
 }
 
@@ -629,7 +601,7 @@ StepResult Sim::Run(int dir) {
     const Mover& p = m_[player_];
     if (p.state == 0 && p.queue.empty()) {
       const int c = PlainCell(p.x + kDx[dir], p.y + kDy[dir]);
-      plain = c >= 0 && level_.ground_[c] != Level::kNone;
+      plain = c >= 0 && level_.ground_[c] != Kind::None;
       if (plain && PlainMove(dir, level_.ground_[c], r)) {
         r.moves = moves_ - moves0;
         return r;
@@ -671,23 +643,25 @@ StepResult Sim::Run(int dir) {
   return r;
 }
 
-bool Sim::PlainMove(int dir, int ground, StepResult& r) {
+bool Sim::PlainMove(int dir, Kind ground, StepResult& r) {
   // The frames Run would step: in the first the tiles update, then the
   // player takes the command; each step's frames but the last pass quietly,
-  // and in the last the player arrives and, on ice, takes the next step.
+  // and in the last the player arrives and, on ground it slides on, takes the
+  // next step.
   Mover& p = m_[player_];
   UpdateTiles();
   p.dir = static_cast<std::uint8_t>(dir);
   r.frames = 1;
-  if (ground == Level::kWall) return true;
+  if (RuleFor(Kind::Player, ground) == Act::Refuse) return true;
   r.moved = true;
   for (;;) {
     ++moves_;  // a step begins
-    int next = Level::kFloor;
-    if (ground == Level::kIce) {
+    const bool slides = RuleFor(Kind::Player, ground) == Act::Slide;
+    Kind next = Kind::Floor;
+    if (slides) {
       const int c = PlainCell(p.x + 2 * kDx[dir], p.y + 2 * kDy[dir]);
-      next = c >= 0 ? static_cast<int>(level_.ground_[c]) : static_cast<int>(Level::kNone);
-      if (next == Level::kNone) {
+      next = c >= 0 ? level_.ground_[c] : Kind::None;
+      if (next == Kind::None) {
         // Something else lies beyond: the general loop goes on from the
         // start of this step, the slide's move queued.
         p.state = 1;
@@ -700,7 +674,7 @@ bool Sim::PlainMove(int dir, int ground, StepResult& r) {
     p.x += kDx[dir];
     p.y += kDy[dir];
     r.frames += kStepFrames;
-    if (ground != Level::kIce || next == Level::kWall) return true;
+    if (!slides || RuleFor(Kind::Player, next) == Act::Refuse) return true;
     ground = next;
   }
 }
@@ -912,32 +886,14 @@ int Sim::Collect(int x, int y, Hit* out) const {
   if (!Level::InArea(x, y)) return 0;
   const int c = Level::AreaIndex(x, y);
   int n = 0;
-  switch (level_.ground_[c]) {
-    case Level::kFloor:
-      out[n++] = {kFloor, 0};
-      break;
-    case Level::kWall:
-      out[n++] = {kWall, 0};
-      break;
-    case Level::kIce:
-      out[n++] = {kIce, 0};
-      break;
-    default:
-      break;
-  }
+  if (level_.ground_[c] != Kind::None) out[n++] = {level_.ground_[c], 0};
   // The door, crystal or key of the cell and the blocks in it, in list order.
   const int s = level_.staticAt_[c];
   bool staticPending = false;
-  What staticWhat = kDoor;
+  Kind staticWhat = Kind::Door;
   if (s >= 0) {
-    const Kind kind = level_.objects()[s].kind;
-    if (kind == Kind::Door) {
-      staticPending = !doorsOpen_;
-      staticWhat = kDoor;
-    } else {
-      staticPending = itemVisible_[s] != 0;
-      staticWhat = kind == Kind::Key ? kKey : kCrystal;
-    }
+    staticWhat = level_.objects()[s].kind;
+    staticPending = staticWhat == Kind::Door ? !doorsOpen_ : itemVisible_[s] != 0;
   }
   auto addMover = [&](int i) {
     const Mover& m = m_[i];
@@ -945,8 +901,7 @@ int Sim::Collect(int x, int y, Hit* out) const {
       out[n++] = {staticWhat, static_cast<std::int16_t>(s)};
       staticPending = false;
     }
-    const What what = m.kind == Kind::Crate ? kCrate : m.kind == Kind::Stone ? kStone : kBoulder;
-    if (n < kMaxHits - 3) out[n++] = {what, static_cast<std::int16_t>(i)};
+    if (n < kMaxHits - 3) out[n++] = {m.kind, static_cast<std::int16_t>(i)};
   };
   const int count = moverCount_[c];
   if (count == 1) {
@@ -958,9 +913,9 @@ int Sim::Collect(int x, int y, Hit* out) const {
     }
   }
   if (staticPending) out[n++] = {staticWhat, static_cast<std::int16_t>(s)};
-  if (level_.tileAt_[c] >= 0) out[n++] = {kTarget, level_.tileAt_[c]};
+  if (level_.tileAt_[c] >= 0) out[n++] = {Kind::TargetTile, level_.tileAt_[c]};
   const Mover& p = m_[player_];
-  if (p.progress == 0 && p.x == x && p.y == y) out[n++] = {kPlayer, static_cast<std::int16_t>(player_)};
+  if (p.progress == 0 && p.x == x && p.y == y) out[n++] = {Kind::Player, static_cast<std::int16_t>(player_)};
   return n;
 }
 
@@ -977,69 +932,52 @@ bool Sim::Able(int i, int d) {
   Touch(i);
   Mover& m = m_[i];
   m.dir = static_cast<std::uint8_t>(d);
-  if (m.kind != Kind::Crate && m.state != 0) return false;
-  // Most often only ground (and perhaps a target tile) is there: every mover
-  // may enter but a wall.
+  if (WaitsForRest(m.kind) && m.state != 0) return false;
+  // Most often only ground (and perhaps a target tile) is there.
   const int plain = PlainCell(m.x + kDx[d], m.y + kDy[d]);
-  if (plain >= 0) return level_.ground_[plain] != Level::kWall;
+  if (plain >= 0) return RuleFor(m.kind, level_.ground_[plain]) != Act::Refuse;
   Hit hits[kMaxHits];
   const int n = Collect(m.x + kDx[d], m.y + kDy[d], hits);
   for (int k = 0; k < n; ++k) {
     const Hit h = hits[k];
-    switch (m.kind) {
-      case Kind::Player:
-        switch (h.what) {
-          case kFloor:
-          case kCrystal:
-          case kTarget:
-          case kIce:
-          case kKey:
-            break;
-          case kCrate:
-          case kStone:
-          case kBoulder:
-            if (!Able(h.index, d)) return false;
-            break;
-          default:
-            return false;
-        }
+    switch (RuleFor(m.kind, h.what)) {
+      case Act::Refuse:
+        return false;
+      case Act::Push:
+        if (!Able(h.index, d)) return false;
         break;
-      case Kind::Crate:
-        switch (h.what) {
-          case kFloor:
-          case kTarget:
-          case kIce:
-            break;
-          case kCrate:
-            if (!Able(h.index, d)) return false;
-            break;
-          default:
-            return false;
-        }
-        break;
-      case Kind::Stone:
-        if (h.what != kFloor && h.what != kTarget && h.what != kIce) return false;
-        break;
-      case Kind::Boulder:
-        switch (h.what) {
-          case kFloor:
-          case kCrate:
-          case kTarget:
-          case kIce:
-            break;
-          case kBoulder:
-            if (!m.onRoll) return false;
-            if (!Able(h.index, d)) return false;
-            break;
-          default:
-            return false;
-        }
+      case Act::HandOn:
+        if (!m.onRoll || !Able(h.index, d)) return false;
         break;
       default:
-        return false;
+        break;
     }
   }
   return true;
+}
+
+void Sim::TakeItem(int index) {
+  if (!itemVisible_[index]) return;
+  SetItem(index, false);
+  itemsChanged_ = true;
+  const auto& item = level_.objects()[index];
+  ++(item.kind == Kind::Key ? keys_ : crystals_);
+  if (CoversTarget(item.kind)) {
+    const int c = Level::AreaIndex(item.x, item.y);
+    const int t = level_.tileAt_[c];
+    if (t >= 0 && !CoversTarget(level_.ground_[c])) {
+      tileFixed_[t >> 6] &= ~(std::uint64_t{1} << (t & 63));
+      coverChanged_ = true;
+    }
+  }
+}
+
+void Sim::Burst(int i) {
+  Mover& block = m_[i];
+  if (!block.visible) return;
+  Touch(i);
+  Lift(i);
+  block.visible = 0;
 }
 
 void Sim::Make(int i, int d) {
@@ -1047,13 +985,14 @@ void Sim::Make(int i, int d) {
   Mover& m = m_[i];
   const std::uint8_t dir = static_cast<std::uint8_t>(d);
   if (m.kind == Kind::Player) ++moves_;
+  auto act = [&m, dir](Act what) {
+    if (what == Act::Stop) m.queue.clear();
+    if (what == Act::Slide) m.queue.push_back(dir);
+  };
   const int plain = PlainCell(m.x + kDx[d], m.y + kDy[d]);
   if (plain >= 0) {
-    // Only ground there: floor stops a slide, ice goes on with it.
-    if (m.kind != Kind::Boulder) {
-      if (level_.ground_[plain] == Level::kFloor) m.queue.clear();
-      if (level_.ground_[plain] == Level::kIce) m.queue.push_back(dir);
-    }
+    // Only ground there.
+    act(RuleFor(m.kind, level_.ground_[plain]));
     m.state = 1;
     return;
   }
@@ -1061,62 +1000,23 @@ void Sim::Make(int i, int d) {
   const int n = Collect(m.x + kDx[d], m.y + kDy[d], hits);
   for (int k = 0; k < n; ++k) {
     const Hit h = hits[k];
-    switch (m.kind) {
-      case Kind::Player:
-        switch (h.what) {
-          case kFloor:
-            m.queue.clear();
-            break;
-          case kIce:
-            m.queue.push_back(dir);
-            break;
-          case kCrate:
-          case kStone:
-          case kBoulder:
-            Make(h.index, d);
-            break;
-          case kCrystal:
-          case kKey:
-            if (itemVisible_[h.index]) {
-              SetItem(h.index, false);
-              itemsChanged_ = true;
-              ++(h.what == kKey ? keys_ : crystals_);
-              if (h.what == kKey) {
-                const auto& key = level_.objects()[h.index];
-                const int c = Level::AreaIndex(key.x, key.y);
-                const int t = level_.tileAt_[c];
-                if (t >= 0 && level_.ground_[c] != Level::kWall) {
-                  tileFixed_[t >> 6] &= ~(std::uint64_t{1} << (t & 63));
-                  coverChanged_ = true;
-                }
-              }
-            }
-            break;
-          default:
-            break;
-        }
+    const Act what = RuleFor(m.kind, h.what);
+    switch (what) {
+      case Act::Push:
+        Make(h.index, d);
         break;
-      case Kind::Crate:
-      case Kind::Stone:
-        if (h.what == kFloor) m.queue.clear();
-        if (h.what == kIce) m.queue.push_back(dir);
-        if (h.what == kCrate && m.kind == Kind::Crate) Make(h.index, d);
+      case Act::Collect:
+        TakeItem(h.index);
         break;
-      case Kind::Boulder:
-        if (h.what == kCrate) {
-          Mover& crate = m_[h.index];
-          if (crate.visible) {
-            Touch(h.index);
-            Lift(h.index);
-            crate.visible = 0;
-          }
-        } else if (h.what == kBoulder) {
-          // The hit boulder takes over the roll; this one stays where it is.
-          Make(h.index, d);
-          return;
-        }
+      case Act::Smash:
+        Burst(h.index);
         break;
+      case Act::HandOn:
+        // The hit mover takes over the move; this one stays where it is.
+        Make(h.index, d);
+        return;
       default:
+        act(what);
         break;
     }
   }
@@ -1126,7 +1026,7 @@ void Sim::Make(int i, int d) {
 bool Sim::Covered(int t) const {
   if (TileBit(tileUnderBlock_, t) || TileBit(tileFixed_, t)) return true;
   const int s = level_.staticAt_[Level::AreaIndex(level_.tileX_[t], level_.tileY_[t])];
-  return s >= 0 && level_.objects()[s].kind == Kind::Door && !doorsOpen_;
+  return s >= 0 && level_.objects()[s].kind == Kind::Door && CoversTarget(Kind::Door) && !doorsOpen_;
 }
 
 void Sim::Place(int i) {

@@ -2,13 +2,17 @@
 // as the real objects (same update order, same scans in list order, same
 // queues and timing) but keeps only what moves: the blocks, the player, the
 // visibility of items and doors, and the target tiles' coverage and phase.
-// A differential test holds it equal to the real objects.
+// What a mover does to what it meets is the world's rule table
+// (world/grid_codes.h), read here as the objects read it. A differential
+// test holds it equal to the real objects.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "world/grid_codes.h"
 
 namespace solver {
 
@@ -31,7 +35,8 @@ struct Grid {
   int at(int layer, int x, int y) const { return code[layer][x][y]; }
 };
 
-enum class Kind : std::uint8_t { Door, Crate, Stone, Boulder, Crystal, Key, Player };
+// The world's kinds (world/grid_codes.h).
+using ::Kind;
 
 // Direction codes: 0 up, 1 right, 2 down, 3 left.
 inline constexpr int kDx[4] = {0, 1, 0, -1};
@@ -85,7 +90,7 @@ class Level {
   // Indices into objects() of the crystals and keys, in list order.
   const std::vector<int>& items() const { return items_; }
   // Whether a cell holds a wall (walls never go away).
-  bool WallAt(int x, int y) const { return InArea(x, y) && ground_[AreaIndex(x, y)] == kWall; }
+  bool WallAt(int x, int y) const { return InArea(x, y) && ground_[AreaIndex(x, y)] == Kind::Wall; }
   // The layer-1 object standing in a cell from the start (door, crystal or key), or null.
   const Object* StaticAt(int x, int y) const {
     const int i = InArea(x, y) ? staticAt_[AreaIndex(x, y)] : -1;
@@ -108,12 +113,10 @@ class Level {
 
  private:
   friend class Sim;
-  enum Ground : std::uint8_t { kNone, kFloor, kWall, kIce };
-
   std::vector<Object> objects_;
   std::vector<int> movers_;
   std::vector<int> items_;              // crystals and keys, in list order
-  std::vector<std::uint8_t> ground_;    // by area index
+  std::vector<Kind> ground_;            // by area index (Kind::None: no ground)
   std::vector<std::int16_t> staticAt_;  // door, crystal or key index by area index, -1 none
   std::vector<std::int16_t> tileAt_;    // target tile index by area index, -1 none
   std::vector<int> tileX_, tileY_;      // target tiles in list order
@@ -182,22 +185,11 @@ class Sim {
     std::uint8_t touched = 0;         // changed since the last resting state was loaded
     std::vector<std::uint8_t> queue;  // pending moves; back is the front entry
   };
+  // An occupant of a cell: its kind and its index (a layer-1 object, a
+  // mover, a target tile, or 0 for ground).
   struct Hit {
-    std::uint8_t what;
+    Kind what;
     std::int16_t index;
-  };
-  enum What : std::uint8_t {
-    kFloor,
-    kWall,
-    kIce,
-    kDoor,
-    kCrate,
-    kStone,
-    kBoulder,
-    kCrystal,
-    kKey,
-    kTarget,
-    kPlayer
   };
 
   StepResult Run(int dir);
@@ -208,7 +200,7 @@ class Sim {
   // A command from rest into a cell that holds only ground, walking or
   // sliding while the cells ahead do too: true when the level came to rest,
   // false when the general loop must go on from the step begun.
-  bool PlainMove(int dir, int ground, StepResult& r);
+  bool PlainMove(int dir, Kind ground, StepResult& r);
   void ClearIndex();
   void UpdateBlock(int i);
   void UpdateBoulder(int i);
@@ -245,6 +237,9 @@ class Sim {
   int PlainCell(int x, int y) const;
   bool Able(int i, int d);
   void Make(int i, int d);
+  // The player takes the item of a layer-1 index; a mover bursts.
+  void TakeItem(int index);
+  void Burst(int i);
   bool Covered(int tile) const;
   void Place(int i);
   void Lift(int i);

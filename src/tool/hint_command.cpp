@@ -9,7 +9,6 @@
 
 #include "levels/level_file.h"
 #include "levels/level_text.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "solver/hint.h"
 #include "tool/replay.h"
@@ -57,11 +56,6 @@ int RunHintCommand(const std::vector<std::string>& args) {
               << " is not a command (U, R, D, L walk; Z undoes; Y redoes)\n";
     return kExitUsage;
   }
-  auto* backend = dynamic_cast<HeadlessBackend*>(&Platform());
-  if (backend == nullptr) {
-    std::cerr << "glenrow hint: needs the headless backend\n";
-    return kExitUsage;
-  }
   std::string error;
   const auto level = ReadLevelFile(path, LevelFileKindOf(path), &error);
   if (!level) {
@@ -74,7 +68,7 @@ int RunHintCommand(const std::vector<std::string>& args) {
   TGAMEOBJECT::RemoveAll();
   LevelDataToGrid(*level);
   BuildLevelObjects();
-  const ReplayResult replay = ReplayBuiltLevel(*backend, moves);
+  const ReplayResult replay = ReplayBuiltLevel(moves);
   const auto from = solver::RestStateOfObjects(model);
   TGAMEOBJECT::RemoveAll();
   if (replay.restTimeout) {
@@ -108,7 +102,7 @@ int RunHintCommand(const std::vector<std::string>& args) {
 
   if (solvable) {
     // The way must hold with the real objects: the moves, then the hint's commands.
-    const ReplayResult whole = ReplayLevelData(*backend, *level, moves + hint.commands);
+    const ReplayResult whole = ReplayLevelData(*level, moves + hint.commands);
     const bool crystalsOk = !hint.allCrystals || whole.allCrystals;
     if (!whole.completed || whole.moves != replay.moves + hint.remaining || !crystalsOk) {
       std::cerr << "glenrow hint: the rules model disagrees with the game: the way " << hint.commands

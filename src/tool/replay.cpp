@@ -6,38 +6,18 @@
 
 #include "levels/level_file.h"
 #include "levels/level_text.h"
-#include "media/effects.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/platform.h"
 #include "solver/solver_model.h"
 #include "world/game_object.h"
-#include "world/player.h"
+#include "world/world_step.h"
 
 // The solver's model and a replay give up waiting for rest at the same frame.
 static_assert(kReplayRestLimit == solver::kModelRestLimit);
 
 namespace {
 
-int KeyOfCommand(char command) {
-  switch (command) {
-    case 'U':
-      return vk::Up;
-    case 'R':
-      return vk::Right;
-    case 'D':
-      return vk::Down;
-    case 'L':
-      return vk::Left;
-    case 'Y':
-      return kRedoKey;
-    default:
-      return vk::Backspace;
-  }
-}
-
 // One frame of level play while running: the update, then the completion test.
-bool StepFrame(ReplayResult& result) {
-  TGAMEOBJECT::UpdateAll();
+bool StepFrame(ReplayResult& result, Command command = Command::None) {
+  WorldStep(command);
   ++result.frames;
   return iKeysCollected >= iKeysTotal;
 }
@@ -87,27 +67,16 @@ bool LevelAtRest() {
   return true;
 }
 
-ReplayResult ReplayBuiltLevel(HeadlessBackend& backend, std::string_view moves, long restLimit) {
-  // Star dust and sounds are for the eyes and ears only: a replay shows none.
-  const bool effectsWereOn = EffectsEnabled();
-  SetEffectsEnabled(false);
+ReplayResult ReplayBuiltLevel(std::string_view moves, long restLimit) {
   ReplayResult result;
-  backend.MoveMouse(0, 0);
   bool completed = false;
-  for (const char command : moves) {
+  for (const char letter : moves) {
     if (!SettleLevel(result, restLimit, completed)) {
       result.restTimeout = true;
       break;
     }
     if (completed) break;
-    const int key = KeyOfCommand(command);
-    if (key == vk::Backspace || key == kRedoKey) {
-      backend.PressKey(key);
-    } else {
-      backend.SetKeyHeld(key, true);
-    }
-    completed = StepFrame(result);
-    backend.ReleaseKey(key);
+    completed = StepFrame(result, CommandOfLetter(letter));
     if (completed) break;
   }
   if (!completed && !result.restTimeout) {
@@ -117,12 +86,11 @@ ReplayResult ReplayBuiltLevel(HeadlessBackend& backend, std::string_view moves, 
   }
   result.completed = completed;
   FillResult(result);
-  SetEffectsEnabled(effectsWereOn);
   return result;
 }
 
-std::optional<ReplayResult> ReplayLevelFile(HeadlessBackend& backend, const std::string& levelFile,
-                                            std::string_view moves, std::string* error) {
+std::optional<ReplayResult> ReplayLevelFile(const std::string& levelFile, std::string_view moves,
+                                            std::string* error) {
   TGAMEOBJECT::RemoveAll();
   if (LevelFileKindOf(levelFile) == LevelFileKind::Text) {
     // A level source in text form plays exactly as its binary file would.
@@ -133,7 +101,7 @@ std::optional<ReplayResult> ReplayLevelFile(HeadlessBackend& backend, const std:
     return std::nullopt;
   }
   BuildLevelObjects();
-  ReplayResult result = ReplayBuiltLevel(backend, moves);
+  ReplayResult result = ReplayBuiltLevel(moves);
   TGAMEOBJECT::RemoveAll();
   return result;
 }
@@ -170,13 +138,8 @@ int RunReplayCommand(const std::vector<std::string>& args) {
               << " is not a command (U, R, D, L walk; Z undoes; Y redoes)\n";
     return 2;
   }
-  auto* backend = dynamic_cast<HeadlessBackend*>(&Platform());
-  if (backend == nullptr) {
-    std::cerr << "glenrow replay: needs the headless backend\n";
-    return 2;
-  }
   std::string error;
-  const auto result = ReplayLevelFile(*backend, args[0], moves, &error);
+  const auto result = ReplayLevelFile(args[0], moves, &error);
   if (!result) {
     std::cerr << "glenrow replay: " << error << "\n";
     return 2;

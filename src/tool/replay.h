@@ -1,6 +1,6 @@
-// Replaying a level headless: the real objects, the real player input
-// handling, one frame at a time as level play runs it (UpdateAll, then the
-// completion test). Shared by `glenrow replay` and the solver.
+// Replaying a level headless: the real objects, one world step a frame with
+// the commands handed in as level play hands in the keys, then the
+// completion test. Shared by `glenrow replay` and the solver.
 #pragma once
 
 #include <optional>
@@ -42,16 +42,25 @@ std::optional<std::size_t> FirstInvalidCommand(std::string_view moves);
 bool LevelAtRest();
 
 // Plays the commands on the level that is built now (RemoveAll,
-// LoadMapFromFile / grid, PlayCurrentMap already done). Input goes through
-// the given backend, which must be the installed one. Stops at the first
-// frame whose completion test succeeds. Commands must be valid.
-ReplayResult ReplayBuiltLevel(HeadlessBackend& backend, std::string_view moves,
-                              long restLimit = kReplayRestLimit);
+// LoadMapFromFile / grid, PlayCurrentMap already done): each command is given
+// in the first frame at which the level rests. Stops at the first frame whose
+// completion test succeeds. Commands must be valid.
+ReplayResult ReplayBuiltLevel(std::string_view moves, long restLimit = kReplayRestLimit);
 
 // Builds the level of a file as the level selection does, then replays.
 // nullopt with a message when the file cannot be read.
-std::optional<ReplayResult> ReplayLevelFile(HeadlessBackend& backend, const std::string& levelFile,
-                                            std::string_view moves, std::string* error);
+std::optional<ReplayResult> ReplayLevelFile(const std::string& levelFile, std::string_view moves,
+                                            std::string* error);
+
+// The same for callers that still pass the backend (a replay needs none).
+inline ReplayResult ReplayBuiltLevel(HeadlessBackend&, std::string_view moves,
+                                     long restLimit = kReplayRestLimit) {
+  return ReplayBuiltLevel(moves, restLimit);
+}
+inline std::optional<ReplayResult> ReplayLevelFile(HeadlessBackend&, const std::string& levelFile,
+                                                   std::string_view moves, std::string* error) {
+  return ReplayLevelFile(levelFile, moves, error);
+}
 
 // The one-line JSON form printed by `glenrow replay`.
 std::string ReplayResultJson(const ReplayResult& result);

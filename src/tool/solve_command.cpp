@@ -14,7 +14,6 @@
 #include "files/data_paths.h"
 #include "files/file_io.h"
 #include "levels/level_file.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "world/game_object.h"
 
@@ -94,17 +93,10 @@ bool ParseArguments(const std::string& command, const std::vector<std::string>& 
   return true;
 }
 
-HeadlessBackend* InstalledHeadless(const std::string& command) {
-  auto* backend = dynamic_cast<HeadlessBackend*>(&Platform());
-  if (backend == nullptr) std::cerr << "glenrow " << command << ": needs the headless backend\n";
-  return backend;
-}
-
 // Whether the replay of a solution ends as the solver said.
-bool SolutionHolds(HeadlessBackend& backend, const LevelData& level, const solver::SolveResult& result,
-                   bool any, std::string* why) {
+bool SolutionHolds(const LevelData& level, const solver::SolveResult& result, bool any, std::string* why) {
   if (!result.solvable) return true;
-  const ReplayResult replay = ReplayLevelData(backend, level, result.solution);
+  const ReplayResult replay = ReplayLevelData(level, result.solution);
   if (replay.completed && replay.moves == result.moves && (any || replay.allCrystals)) return true;
   std::ostringstream text;
   text << "the solution " << (result.solution.empty() ? "(no commands)" : result.solution) << " replays as "
@@ -129,11 +121,11 @@ solver::Grid SolverGridOf(const LevelData& level) {
   return grid;
 }
 
-ReplayResult ReplayLevelData(HeadlessBackend& backend, const LevelData& level, std::string_view moves) {
+ReplayResult ReplayLevelData(const LevelData& level, std::string_view moves) {
   TGAMEOBJECT::RemoveAll();
   LevelDataToGrid(level);
   BuildLevelObjects();
-  ReplayResult result = ReplayBuiltLevel(backend, moves);
+  ReplayResult result = ReplayBuiltLevel(moves);
   TGAMEOBJECT::RemoveAll();
   return result;
 }
@@ -161,8 +153,6 @@ int RunSolveCommand(const std::vector<std::string>& args) {
     std::cerr << "usage: glenrow solve LEVEL_FILE [--any] [--max-states N]\n";
     return kExitUsage;
   }
-  HeadlessBackend* backend = InstalledHeadless("solve");
-  if (backend == nullptr) return kExitUsage;
   const std::string& path = a.paths.front();
   std::string error;
   const auto level = ReadLevelFile(path, LevelFileKindOf(path), &error);
@@ -195,7 +185,7 @@ int RunSolveCommand(const std::vector<std::string>& args) {
               << (result.solvable ? "the solution found may not be the shortest" : "no solution found yet")
               << "\n";
   }
-  if (!SolutionHolds(*backend, *level, result, a.any, &error)) {
+  if (!SolutionHolds(*level, result, a.any, &error)) {
     std::cerr << "glenrow solve: the rules model disagrees with the game: " << error << "\n";
     return kExitModelDisagrees;
   }
@@ -241,7 +231,7 @@ struct CheckOutcome {
   bool modelDisagrees = false;
 };
 
-CheckOutcome CheckLevel(HeadlessBackend& backend, const CheckEntry& entry, long maxStates) {
+CheckOutcome CheckLevel(const CheckEntry& entry, long maxStates) {
   CheckOutcome outcome;
   std::string error;
   const auto level =
@@ -257,7 +247,7 @@ CheckOutcome CheckLevel(HeadlessBackend& backend, const CheckEntry& entry, long 
     progress.Attach(options);
     outcome.result = solver::Solve(SolverGridOf(*level), options);
   }
-  if (!SolutionHolds(backend, *level, outcome.result, false, &error)) {
+  if (!SolutionHolds(*level, outcome.result, false, &error)) {
     outcome.problem = "the rules model disagrees with the game: " + error;
     outcome.modelDisagrees = true;
   } else if (outcome.result.gaveUp) {
@@ -304,8 +294,6 @@ nlohmann::ordered_json CheckJsonRow(const CheckEntry& entry, const CheckOutcome&
 int RunCheckCommand(const std::vector<std::string>& args) {
   Arguments a;
   if (!ParseArguments("check", args, true, false, &a)) return kExitUsage;
-  HeadlessBackend* backend = InstalledHeadless("check");
-  if (backend == nullptr) return kExitUsage;
   if (a.paths.empty()) {
     const auto shipped = ShippedPackFolders();
     if (!shipped) {
@@ -322,7 +310,7 @@ int RunCheckCommand(const std::vector<std::string>& args) {
   nlohmann::ordered_json rows = nlohmann::ordered_json::array();
   if (!a.json) PrintCheckHeader();
   for (const CheckEntry& entry : entries) {
-    const CheckOutcome outcome = CheckLevel(*backend, entry, a.maxStates);
+    const CheckOutcome outcome = CheckLevel(entry, a.maxStates);
     if (outcome.modelDisagrees) exitCode = kExitModelDisagrees;
     if (!outcome.result.solvable || outcome.result.gaveUp || !outcome.problem.empty()) {
       if (exitCode == kExitRan) exitCode = kExitUnfinished;
@@ -376,8 +364,6 @@ int RunParsCommand(const std::vector<std::string>& args) {
     std::cerr << "usage: glenrow pars [--media DIR] [--max-states N] PACK_FOLDER...\n";
     return kExitUsage;
   }
-  HeadlessBackend* backend = InstalledHeadless("pars");
-  if (backend == nullptr) return kExitUsage;
   for (const auto& path : a.paths) {
     if (FileType(path) != 2) {
       std::cerr << "glenrow pars: '" << path << "' is not a pack folder\n";
@@ -403,7 +389,7 @@ int RunParsCommand(const std::vector<std::string>& args) {
     std::vector<std::pair<std::string, std::string>> pars;
     std::vector<std::pair<std::string, std::string>> solutions;
     for (const CheckEntry& entry : entries) {
-      const CheckOutcome outcome = CheckLevel(*backend, entry, a.maxStates);
+      const CheckOutcome outcome = CheckLevel(entry, a.maxStates);
       PrintCheckRow(entry, outcome);
       if (outcome.modelDisagrees) exitCode = kExitModelDisagrees;
       if (!outcome.problem.empty() || !outcome.result.solvable) {

@@ -18,7 +18,11 @@ solver::Grid SolverGridOf(const LevelData& level);
 
 // Builds the level as the level selection does (from the data instead of a
 // file) and replays the commands with the real objects.
-ReplayResult ReplayLevelData(HeadlessBackend& backend, const LevelData& level, std::string_view moves);
+ReplayResult ReplayLevelData(const LevelData& level, std::string_view moves);
+// The same for callers that still pass the backend (a replay needs none).
+inline ReplayResult ReplayLevelData(HeadlessBackend&, const LevelData& level, std::string_view moves) {
+  return ReplayLevelData(level, moves);
+}
 
 // The entries of a pack folder that the level selection lists as levels.
 std::optional<std::vector<std::string>> PackLevelNames(const std::string& folder);

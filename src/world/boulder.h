@@ -1,5 +1,6 @@
 // TBOULDER: once pushed it rolls cell after cell until something stops it,
-// smashing crates and handing its roll to a boulder it runs into.
+// smashing crates and handing its roll to a boulder it runs into (the rule
+// table's Smash and HandOn).
 #pragma once
 
 #include "world/game_object.h"
@@ -8,7 +9,6 @@ class TBOULDER : public TGAMEOBJECT {
  public:
   int Create(float x, float y) override;
   int AbleToMove(int d) override;
-  int MakeToMove(int d) override;
   int Update() override;
   int Render() override;
   int VirtualBackUp() override { return 0; }

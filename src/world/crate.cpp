@@ -1,18 +1,9 @@
 #include "world/crate.h"
 
-#include "media/effects.h"
 #include "media/sprite_bank.h"
+#include "world/world_step.h"
 
 namespace {
-
-// What a block's MakeToMove does to its own queue for the ground it enters.
-void QueueForGround(TGAMEOBJECT& block, const TGAMEOBJECT& object, int d) {
-  if (object.strID == "FLOOR") {
-    block.liMoveQue.clear();
-  } else if (object.strID == "ICE") {
-    block.liMoveQue.push_front(d);
-  }
-}
 
 // One frame of a block: the step, or at rest the next move of a slide.
 void UpdateBlock(TGAMEOBJECT& block) {
@@ -21,7 +12,10 @@ void UpdateBlock(TGAMEOBJECT& block) {
   } else if (!block.liMoveQue.empty()) {
     const int e = block.liMoveQue.front();
     block.liMoveQue.pop_front();
-    if (block.AbleToMove(e) != 0) block.MakeToMove(e);
+    if (block.AbleToMove(e) != 0) {
+      EmitWorldEvent({WorldEventType::Slid, block.kind, block.fXPos, block.fYPos, e});
+      block.MakeToMove(e);
+    }
   }
 }
 
@@ -30,32 +24,7 @@ void UpdateBlock(TGAMEOBJECT& block) {
 int TCRATE::Create(float x, float y) {
   SetPosition(x, y);
   strID = "CRATE";
-  return 0;
-}
-
-int TCRATE::AbleToMove(int d) {
-  iDirection = d;
-  const auto [x, y] = TargetCell(d);
-  const bool allowed = ForEachInCell(x, y, [d](TGAMEOBJECT& object) {
-    const std::string& id = object.strID;
-    if (id == "FLOOR" || id == "TARGETTILE" || id == "ICE") return true;
-    if (id == "CRATE") return object.AbleToMove(d) != 0;
-    return false;
-  });
-  return allowed ? 1 : 0;
-}
-
-int TCRATE::MakeToMove(int d) {
-  const auto [x, y] = TargetCell(d);
-  ForEachInCell(x, y, [this, d](TGAMEOBJECT& object) {
-    if (object.strID == "CRATE") {
-      object.MakeToMove(d);
-    } else {
-      QueueForGround(*this, object, d);
-    }
-    return true;
-  });
-  iState = 1;
+  kind = Kind::Crate;
   return 0;
 }
 
@@ -72,34 +41,14 @@ int TCRATE::Render() {
 int TCRATE::TriggerSpeciality() {
   if (iVisible == 0) return 0;
   iVisible = 0;
-  PlayEffect(fXPos, fYPos, "BROWN", "CRATEPLOSION");
+  EmitWorldEvent({WorldEventType::Smashed, kind, fXPos, fYPos});
   return 0;
 }
 
 int TSTONE::Create(float x, float y) {
   SetPosition(x, y);
   strID = "STONE";
-  return 0;
-}
-
-int TSTONE::AbleToMove(int d) {
-  iDirection = d;
-  if (iState != 0) return 0;
-  const auto [x, y] = TargetCell(d);
-  const bool allowed = ForEachInCell(x, y, [](TGAMEOBJECT& object) {
-    const std::string& id = object.strID;
-    return id == "FLOOR" || id == "TARGETTILE" || id == "ICE";
-  });
-  return allowed ? 1 : 0;
-}
-
-int TSTONE::MakeToMove(int d) {
-  const auto [x, y] = TargetCell(d);
-  ForEachInCell(x, y, [this, d](TGAMEOBJECT& object) {
-    QueueForGround(*this, object, d);
-    return true;
-  });
-  iState = 1;
+  kind = Kind::Stone;
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // The two pushable blocks. A crate pushes a crate in front of it and bursts
 // when a rolling boulder enters its cell; a stone pushes nothing and refuses
 // while it is still moving. Both slide on ice, resting one frame per cell.
+// What they may enter is the rule table's (world/grid_codes.h).
 #pragma once
 
 #include "world/game_object.h"
@@ -8,8 +9,6 @@
 class TCRATE : public TGAMEOBJECT {
  public:
   int Create(float x, float y) override;
-  int AbleToMove(int d) override;
-  int MakeToMove(int d) override;
   int Update() override;
   int Render() override;
   int VirtualBackUp() override { return 0; }
@@ -20,8 +19,6 @@ class TCRATE : public TGAMEOBJECT {
 class TSTONE : public TGAMEOBJECT {
  public:
   int Create(float x, float y) override;
-  int AbleToMove(int d) override;
-  int MakeToMove(int d) override;
   int Update() override;
   int Render() override;
   int VirtualBackUp() override { return 0; }

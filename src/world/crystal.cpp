@@ -1,8 +1,8 @@
 #include "world/crystal.h"
 
-#include "media/effects.h"
 #include "media/sprite_bank.h"
 #include "platform/platform.h"
+#include "world/world_step.h"
 
 namespace {
 
@@ -33,12 +33,12 @@ void DrawPulsing(const std::string& sprite, float x, float y, float scale) {
   SetAlpha(alpha);
 }
 
-// The pickup: counted, gone, a burst of star dust and a sound.
-void Collect(TGAMEOBJECT& item, int& counter, const char* color) {
+// The pickup: counted, gone, and told.
+void Collect(TGAMEOBJECT& item, int& counter) {
   if (item.iVisible == 0) return;
   counter += 1;
   item.iVisible = 0;
-  PlayEffect(item.fXPos, item.fYPos, color, "PICKUP");
+  EmitWorldEvent({WorldEventType::Collected, item.kind, item.fXPos, item.fYPos});
 }
 
 }  // namespace
@@ -47,6 +47,7 @@ int TCRYSTAL::Create(float x, float y) {
   iCrystalsTotal += 1;
   SetPosition(x, y);
   strID = "CRYSTAL";
+  kind = Kind::Crystal;
   return 0;
 }
 
@@ -61,7 +62,7 @@ int TCRYSTAL::Render() {
 }
 
 int TCRYSTAL::TriggerSpeciality() {
-  Collect(*this, iCrystalsCollected, "WHITE");
+  Collect(*this, iCrystalsCollected);
   return 0;
 }
 
@@ -69,6 +70,7 @@ int TKEY::Create(float x, float y) {
   iKeysTotal += 1;
   SetPosition(x, y);
   strID = "KEY";
+  kind = Kind::Key;
   return 0;
 }
 
@@ -83,6 +85,6 @@ int TKEY::Render() {
 }
 
 int TKEY::TriggerSpeciality() {
-  Collect(*this, iKeysCollected, "YELLOW");
+  Collect(*this, iKeysCollected);
   return 0;
 }

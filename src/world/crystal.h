@@ -10,8 +10,6 @@ class TCRYSTAL : public TGAMEOBJECT {
   static constexpr float fAnimSpeed = 0.007f;
 
   int Create(float x, float y) override;
-  int AbleToMove(int) override { return 0; }
-  int MakeToMove(int) override { return 0; }
   int Update() override;
   int Render() override;
   int VirtualBackUp() override { return 0; }
@@ -29,8 +27,6 @@ class TKEY : public TGAMEOBJECT {
   static constexpr float fAnimSpeed = 0.007f;
 
   int Create(float x, float y) override;
-  int AbleToMove(int) override { return 0; }
-  int MakeToMove(int) override { return 0; }
   int Update() override;
   int Render() override;
   int VirtualBackUp() override { return 0; }

@@ -8,11 +8,11 @@
 
 #include "world/target_tile.h"
 #include "world/tiles.h"
+#include "world/world_step.h"
 
 std::vector<std::unique_ptr<TGAMEOBJECT>> liGameObjects;
 std::vector<TGLOBALBACKUP> liGlobalBackUps;
 std::vector<int> liRedoMoves;
-int iScriptedMove = -1;
 int iMovesMade = 0;
 int iKeysCollected = 0;
 int iCrystalsCollected = 0;
@@ -154,7 +154,6 @@ int TGAMEOBJECT::RemoveAll() {
   CellIndex().clear();
   liGlobalBackUps.clear();
   liRedoMoves.clear();
-  iScriptedMove = -1;
   iMovesMade = 0;
   iKeysCollected = 0;
   iCrystalsCollected = 0;
@@ -206,6 +205,64 @@ int TGAMEOBJECT::UndoAll() {
     if (object->iNeedsBackUp != 0) object->Undo();
   }
   return 0;
+}
+
+int TGAMEOBJECT::AbleToMove(int d) {
+  if (!Moves(kind)) return 0;
+  iDirection = d;
+  if (WaitsForRest(kind) && iState != 0) return 0;
+  return MayEnter(d, false) ? 1 : 0;
+}
+
+int TGAMEOBJECT::MakeToMove(int d) {
+  if (!Moves(kind)) return 0;
+  if (EnterCell(d)) iState = 1;
+  return 0;
+}
+
+bool TGAMEOBJECT::MayEnter(int d, bool rolling) {
+  const auto [x, y] = TargetCell(d);
+  return ForEachInCell(x, y, [this, d, rolling](TGAMEOBJECT& object) {
+    switch (RuleFor(kind, object.kind)) {
+      case Act::Refuse:
+        return false;
+      case Act::Push:
+        return object.AbleToMove(d) != 0;
+      case Act::HandOn:
+        return rolling && object.AbleToMove(d) != 0;
+      default:
+        return true;
+    }
+  });
+}
+
+bool TGAMEOBJECT::EnterCell(int d) {
+  const auto [x, y] = TargetCell(d);
+  return ForEachInCell(x, y, [this, d](TGAMEOBJECT& object) {
+    switch (RuleFor(kind, object.kind)) {
+      case Act::Stop:
+        liMoveQue.clear();
+        break;
+      case Act::Slide:
+        liMoveQue.push_front(d);
+        break;
+      case Act::Push:
+        EmitWorldEvent({WorldEventType::Pushed, object.kind, object.fXPos, object.fYPos, d});
+        object.MakeToMove(d);
+        break;
+      case Act::Collect:
+      case Act::Smash:
+        object.TriggerSpeciality();
+        break;
+      case Act::HandOn:
+        EmitWorldEvent({WorldEventType::Pushed, object.kind, object.fXPos, object.fYPos, d});
+        object.MakeToMove(d);
+        return false;
+      default:
+        break;
+    }
+    return true;
+  });
 }
 
 int TGAMEOBJECT::TryToMove(int d) {

@@ -2,9 +2,11 @@
 // owns the objects of the running level, the level counters, and the
 // ask-then-commit move protocol (AbleToMove asks, MakeToMove commits).
 //
-// Objects are told apart by their type word strID, never by class. The list
-// order is the update and draw order: ground, then the objects column by
-// column, then target tiles, then the player.
+// The rules tell objects apart by their kind (the rule table of
+// world/grid_codes.h), never by class; the type word strID names them for
+// drawing, files and the tool. The list order is the update and draw order:
+// ground, then the objects column by column, then target tiles, then the
+// player.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "world/grid_codes.h"
 #include "world/undo.h"
 
 class TGAMEOBJECT;
@@ -25,9 +28,6 @@ extern std::vector<TGLOBALBACKUP> liGlobalBackUps;
 // Redo: the directions of the moves undone, the newest last. A new move of
 // the player clears it; so does emptying the level.
 extern std::vector<int> liRedoMoves;
-// A move handed to the player by the game instead of a key (watching a
-// solution): the player takes it at its next rest, -1 none.
-extern int iScriptedMove;
 extern int iMovesMade;
 extern int iKeysCollected;
 extern int iCrystalsCollected;
@@ -72,8 +72,11 @@ class TGAMEOBJECT {
   int Undo();
 
   virtual int Create(float x, float y) = 0;
-  virtual int AbleToMove(int d) = 0;
-  virtual int MakeToMove(int d) = 0;
+  // The move protocol as the rule table says for this object's kind: whether
+  // it may move one cell in direction d (it faces d either way), and making
+  // the move. A kind that never moves refuses.
+  virtual int AbleToMove(int d);
+  virtual int MakeToMove(int d);
   virtual int Update() = 0;
   virtual int Render() = 0;
   virtual int VirtualBackUp() = 0;
@@ -86,6 +89,7 @@ class TGAMEOBJECT {
   // Pending moves (direction codes), front first; filled by sliding on ice.
   std::deque<int> liMoveQue;
   std::string strID = "OBJECT";
+  Kind kind = Kind::None;
   float fXPos = 0.0f;
   float fYPos = 0.0f;
   int iState = 0;
@@ -108,6 +112,13 @@ class TGAMEOBJECT {
 
   // One frame of the step animation. Returns 1 when it ended the step.
   int StepAnimation();
+
+  // The rule table's answer for the cell one step away in direction d: false
+  // when an occupant refuses. rolling: the mover rolls on (it may hand on).
+  bool MayEnter(int d, bool rolling);
+  // Carries out every occupant's act for a move in direction d. false when an
+  // occupant took the move over (this object then stays where it is).
+  bool EnterCell(int d);
 
   // Calls visit(object) for every visible object standing exactly at (x, y),
   // in list order, until visit returns false. Returns false when a visit

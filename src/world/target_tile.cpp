@@ -11,6 +11,7 @@ float fTargetCheckDelay = 0.0f;
 int TTARGETTILE::Create(float x, float y) {
   SetPosition(x, y);
   strID = "TARGETTILE";
+  kind = Kind::TargetTile;
   iTargetTilesTotal += 1;
   iNeedsBackUp = 0;
   fTargetCheckDelay += 0.3f;
@@ -27,10 +28,8 @@ int TTARGETTILE::Update() {
       iActive = 0;
       if (iTargetTilesActive != 0) iTargetTilesActive -= 1;
     }
-    const bool covered = !ForEachInCell(fXPos, fYPos, [](TGAMEOBJECT& object) {
-      const std::string& id = object.strID;
-      return id == "TARGETTILE" || id == "FLOOR" || id == "PLAYER" || id == "CRYSTAL" || id == "ICE";
-    });
+    const bool covered =
+        !ForEachInCell(fXPos, fYPos, [](TGAMEOBJECT& object) { return !CoversTarget(object.kind); });
     if (covered) {
       iActive = 1;
       iTargetTilesActive += 1;

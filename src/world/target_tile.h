@@ -13,8 +13,6 @@ extern float fTargetCheckDelay;
 class TTARGETTILE : public TGAMEOBJECT {
  public:
   int Create(float x, float y) override;
-  int AbleToMove(int) override { return 0; }
-  int MakeToMove(int) override { return 0; }
   int Update() override;
   int Render() override;
   int VirtualBackUp() override { return 0; }

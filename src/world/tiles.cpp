@@ -2,6 +2,7 @@
 
 #include "media/sprite_bank.h"
 #include "platform/platform.h"
+#include "world/world_step.h"
 
 std::vector<TDOOR*> liDoors;
 
@@ -19,6 +20,7 @@ void DrawGround(const char* sprite, float x, float y) {
 int TFLOOR::Create(float x, float y) {
   SetPosition(x, y);
   strID = "FLOOR";
+  kind = Kind::Floor;
   iNeedsBackUp = 0;
   return 0;
 }
@@ -31,6 +33,7 @@ int TFLOOR::Render() {
 int TICE::Create(float x, float y) {
   SetPosition(x, y);
   strID = "ICE";
+  kind = Kind::Ice;
   iNeedsBackUp = 0;
   return 0;
 }
@@ -43,6 +46,7 @@ int TICE::Render() {
 int TWALL::Create(float x, float y) {
   SetPosition(x, y);
   strID = "WALL";
+  kind = Kind::Wall;
   iNeedsBackUp = 0;
   return 0;
 }
@@ -55,6 +59,7 @@ int TWALL::Render() {
 int TDOOR::Create(float x, float y) {
   SetPosition(x, y);
   strID = "DOOR";
+  kind = Kind::Door;
   liDoors.push_back(this);
   return 0;
 }
@@ -76,6 +81,7 @@ int TDOOR::OpenDoors(int iOpen) {
 }
 
 int TDOOR::OpenDoor() {
+  if (iVisible != 0) EmitWorldEvent({WorldEventType::DoorOpened, kind, fXPos, fYPos});
   iVisible = 0;
   return 0;
 }

@@ -1,6 +1,6 @@
 // The objects that never move: floor, ice, wall and door. Their behaviour lies
-// in how the movers treat their type words; the door also has the registry
-// that the target tiles open and close.
+// in how the movers treat their kinds (the rule table); the door also has the
+// registry that the target tiles open and close.
 #pragma once
 
 #include <vector>
@@ -15,8 +15,6 @@ extern std::vector<TDOOR*> liDoors;
 // Shared empty behaviour of the four fixed kinds.
 class TFIXEDOBJECT : public TGAMEOBJECT {
  public:
-  int AbleToMove(int) override { return 0; }
-  int MakeToMove(int) override { return 0; }
   int Update() override { return 0; }
   int VirtualBackUp() override { return 0; }
   int VirtualUndo() override { return 0; }

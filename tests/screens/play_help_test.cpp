@@ -11,6 +11,7 @@
 #include "app/settings.h"
 #include "levels/hiscore.h"
 #include "screens/play_help.h"
+#include "screens/play_input.h"
 #include "support/screen_fixture.h"
 #include "world/player.h"
 

@@ -1,5 +1,6 @@
 // Test support for the puzzle world: levels drawn as text, built as the game
-// builds them, and frames stepped with scripted keys on the headless backend.
+// builds them, and frames stepped as level play steps them (scripted keys on
+// the headless backend become the world's commands).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "levels/level_text.h"
 #include "media/star_dust.h"
 #include "screens/map_editor_state.h"
+#include "screens/play_input.h"
 #include "support/headless_fixture.h"
 #include "world/boulder.h"
 #include "world/crate.h"
@@ -89,7 +91,7 @@ class WorldFixture : public HeadlessFixture {
   // One frame of play: the keys are held during this frame's update only.
   void Frame(std::initializer_list<int> held = {}) {
     for (const int k : held) backend().SetKeyHeld(k, true);
-    TGAMEOBJECT::UpdateAll();
+    PlayWorldFrame();
     ++frame_;
     for (const int k : held) backend().SetKeyHeld(k, false);
   }
@@ -104,7 +106,7 @@ class WorldFixture : public HeadlessFixture {
   // One frame in which Backspace is hit (and held).
   void UndoFrame() {
     backend().PressKey(vk::Backspace);
-    TGAMEOBJECT::UpdateAll();
+    PlayWorldFrame();
     ++frame_;
     backend().ReleaseKey(vk::Backspace);
   }

@@ -61,7 +61,80 @@ TEST_F(CollectTest, ACollectedItemIsNotCollectedTwice) {
   crystal->TriggerSpeciality();
   crystal->TriggerSpeciality();
   EXPECT_EQ(iCrystalsCollected, 1);
-  EXPECT_EQ(liStarDust.size(), 15u);
+  EXPECT_EQ(crystal->iVisible, 0);
+}
+
+// The world tells what happened; level play shows it. A frame's events, in
+// the order they happened, for each rule that has one.
+struct EventCase {
+  const char* name;
+  const char* level;
+  int walk;  // direction held for the first frame
+  std::vector<WorldEventType> expected;
+};
+
+class WorldEventTest : public WorldFixture, public ::testing::WithParamInterface<EventCase> {};
+
+TEST_P(WorldEventTest, StepsTellWhatHappened) {
+  const EventCase& c = GetParam();
+  LevelFromText(c.level);
+  std::vector<WorldEventType> seen;
+  auto record = [&seen](const std::vector<WorldEvent>& events) {
+    for (const WorldEvent& e : events)
+      if (e.type != WorldEventType::Completed) seen.push_back(e.type);
+  };
+  record(WorldStep(WalkCommand(c.walk)));
+  for (int i = 0; i < 200; ++i) record(WorldStep(Command::None));
+  EXPECT_EQ(seen, c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, WorldEventTest,
+    ::testing::Values(EventCase{"walk", "P..K", kDirRight, {WorldEventType::Moved}},
+                      EventCase{"refused", "P#K", kDirRight, {}},
+                      EventCase{
+                          "pickup", "P*.K", kDirRight, {WorldEventType::Collected, WorldEventType::Moved}},
+                      EventCase{"push", "PC.K", kDirRight, {WorldEventType::Pushed, WorldEventType::Moved}},
+                      EventCase{"slide", "P~.K", kDirRight, {WorldEventType::Moved, WorldEventType::Slid}},
+                      EventCase{"smash",
+                                "PB.C#K",
+                                kDirRight,
+                                {WorldEventType::Pushed, WorldEventType::Moved, WorldEventType::Smashed}},
+                      EventCase{"door",
+                                "PCo.DK",
+                                kDirRight,
+                                {WorldEventType::Pushed, WorldEventType::Moved, WorldEventType::DoorOpened}}),
+    [](const ::testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CollectTest, CompletedIsToldOnceTheLastKeyIsTaken) {
+  LevelFromText("PK.");
+  EXPECT_TRUE(WorldStep(Command::None).empty());
+  const auto events = WorldStep(Command::WalkRight);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front().type, WorldEventType::Collected);
+  EXPECT_EQ(events.front().kind, Kind::Key);
+  EXPECT_EQ(events.back().type, WorldEventType::Completed);
+}
+
+TEST_F(CollectTest, UndoAndRedoAreToldAndACommandWhileSteppingIsDropped) {
+  const TestLevel level = LevelFromText("P..K");
+  WorldStep(Command::WalkRight);
+  EXPECT_EQ(WorldReadiness(), Readiness::Busy);
+  WorldStep(Command::WalkRight);  // dropped: the player is stepping
+  for (int i = 0; i < 18; ++i) WorldStep(Command::None);
+  EXPECT_EQ(WorldReadiness(), Readiness::Ready) << "the step ends in the next frame";
+  WorldStep(Command::None);
+  EXPECT_AT(level.player, Px(1), Px(0));
+  EXPECT_EQ(iMovesMade, 1);
+  const auto undone = WorldStep(Command::Undo);
+  ASSERT_EQ(undone.size(), 1u);
+  EXPECT_EQ(undone[0].type, WorldEventType::Undone);
+  EXPECT_EQ(undone[0].dir, kDirRight);
+  EXPECT_AT(level.player, Px(0), Px(0));
+  const auto redone = WorldStep(Command::Redo);
+  ASSERT_EQ(redone.size(), 1u);
+  EXPECT_EQ(redone[0].type, WorldEventType::Redone);
+  EXPECT_EQ(level.player->iState, 1);
 }
 
 TEST_F(CollectTest, PulseShrinks44FramesThenSwingsEvery45) {

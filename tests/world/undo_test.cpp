@@ -149,11 +149,11 @@ TEST_F(UndoTest, BackspaceWhileAnArrowIsHeldStopsWalking) {
   HoldFrames(20, {vk::Right});
   backend().SetKeyHeld(vk::Right, true);
   backend().PressKey(vk::Backspace);
-  TGAMEOBJECT::UpdateAll();  // frame 21: at rest, the undo forgets every held key
+  PlayWorldFrame();  // frame 21: at rest, the undo forgets every held key
   EXPECT_AT(level.player, Px(1), Px(0));
   EXPECT_EQ(level.player->iState, 0);
   EXPECT_EQ(iMovesMade, 0);
-  TGAMEOBJECT::UpdateAll();
+  PlayWorldFrame();
   EXPECT_EQ(level.player->iState, 0) << "walking waits for the key to be reported again";
 }
 
