@@ -161,8 +161,8 @@ int TAPP::Execute() {
     return 0;
   }
 
-  // The platform drives the frames (a loop here, the page's own frames in a
-  // browser), so what follows the last frame is part of it.
+  // The platform runs the frames (a loop here, paced by the page's own
+  // frames in a browser).
   RunFrames([this, placement] {
     if (OneFrame()) return true;
     StorePlacement(strSettingsFile, placement);

@@ -214,8 +214,8 @@ class PlatformBackend {
 
   // --- running ---
   // Runs the program's frames: calls frame until it returns false. Here a
-  // loop; where the platform drives the frames itself (a browser page) the
-  // call never returns, so whatever follows the last frame belongs in frame.
+  // plain loop; a browser page gives its thread back to the browser between
+  // frames.
   virtual void RunFrames(const std::function<bool()>& frame);
   // Files were written (a save replaced them): a platform that keeps files
   // in a store of its own writes them through to it now.

@@ -36,21 +36,12 @@ EM_JS(void, JsLoopFrame, (), {
   Module.loopFrames = (Module.loopFrames || 0) + 1;
 });
 EM_JS(void, JsGameEnded, (), { if (Module.onGameEnded) Module.onGameEnded(); });
+// Hands the page's thread back to the browser until its next animation frame
+// (a hidden page has none, so the game rests there meanwhile).
+EM_ASYNC_JS(void, JsNextFrame, (), {
+  await new Promise(function(resolve) { requestAnimationFrame(function() { resolve(); }); });
+});
 // clang-format on
-
-std::function<bool()> g_frame;
-std::function<void()> g_beforeFrame;
-
-void PageFrame() {
-  if (g_beforeFrame) g_beforeFrame();
-  if (g_frame()) {
-    JsLoopFrame();
-    return;
-  }
-  emscripten_cancel_main_loop();
-  g_frame = nullptr;
-  JsGameEnded();
-}
 
 // Stacks of a slice: the search's own calls, and the record of them kept
 // while it is paused.
@@ -110,9 +101,15 @@ void StartUp() {
 }
 
 void RunFrames(const std::function<bool()>& frame, const std::function<void()>& beforeFrame) {
-  g_frame = frame;
-  g_beforeFrame = beforeFrame;
-  emscripten_set_main_loop(PageFrame, 0, 1);
+  // A loop of its own rather than the runtime's main loop: a frame may wait
+  // midway (paced presents, hint slices), and the next must not start then.
+  while (true) {
+    beforeFrame();
+    if (!frame()) break;
+    JsLoopFrame();
+    JsNextFrame();
+  }
+  JsGameEnded();
 }
 
 void SaveFiles() { JsSaveFiles(); }

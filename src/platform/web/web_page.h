@@ -13,8 +13,8 @@ namespace web {
 
 // Settings of the process the page needs before anything opens.
 void StartUp();
-// Calls frame at each of the page's frames until it returns false; never
-// returns. beforeFrame runs first in each.
+// Calls frame at each of the page's frames until it returns false, the
+// browser having the thread between them. beforeFrame runs first in each.
 void RunFrames(const std::function<bool()>& frame, const std::function<void()>& beforeFrame);
 // Writes the player's files through to the browser's storage (at once, or
 // right after a write still under way).
