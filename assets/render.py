@@ -38,6 +38,8 @@ CATALOGUE = [
     ("WALL", "Wall.png", (40, 40), True),
     ("ICE", "Ice.png", (40, 40), True),
     ("GRASS", "Grass.png", (40, 40), True),
+    ("PIT", "Pit.png", (40, 40), True),
+    ("PIT_FILLED", "PitFilled.png", (40, 40), True),
     ("STAR_YELLOW", "Star_yellow.png", lambda w, h: 12 <= w <= 16 and w == h, False),
     ("STAR_WHITE", "Star_white.png", lambda w, h: 12 <= w <= 16 and w == h, False),
     ("STAR_BROWN", "Star_brown.png", lambda w, h: 12 <= w <= 16 and w == h, False),

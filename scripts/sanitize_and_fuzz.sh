@@ -51,7 +51,7 @@ if [ "$only" != "--fuzz-only" ]; then
   fi
 fi
 
-# Seeds: the shipped levels in both forms, and the keyed text files.
+# Seeds: the shipped levels in both forms and as share codes, and the keyed text files.
 seed() {
   local name=$1
   local seeds="$build/fuzz/$name/seeds"
@@ -67,6 +67,15 @@ seed() {
       while IFS= read -r -d '' file; do
         cp "$file" "$seeds/text$((i++))"
       done < <(find assets/levels -type f -name '*.txt' -print0) ;;
+    share_code_fuzz)
+      # The codes of the shipped levels, with and without their solutions.
+      while IFS= read -r -d '' file; do
+        "$build/glenrow" share "$file" >"$seeds/code$((i++))" 2>/dev/null || true
+        local pack solution
+        pack=$(basename "$(dirname "$file")")
+        solution=$(grep -m1 "^$(basename "$file")=" "Media/Solutions/$pack.txt" 2>/dev/null | cut -d= -f2- || true)
+        [ -n "$solution" ] && "$build/glenrow" share "$file" "$solution" >"$seeds/code$((i++))" 2>/dev/null || true
+      done < <(find Media/Levels -type f ! -name INFO.txt -print0) ;;
     key_value_fuzz)
       while IFS= read -r -d '' file; do
         # The first byte splits key, value and content: key "AUTHOR", value of 2.

@@ -2,8 +2,8 @@
 # End to end through the level editor: the real game in a virtual X display,
 # driven by xdotool, on a copy of the runtime folder (player data is never
 # touched). Main menu -> LEVEL EDITOR -> paint floor (a stroke), a player
-# start and a key, erase a stray tile -> save under a typed name -> clear ->
-# load it back -> EXIT -> the "User Levels" pack -> PLAY! -> the level played
+# start and a key, erase a stray tile -> save under a typed name (case kept)
+# -> clear -> load it back from the list of saved levels -> EXIT -> the "User Levels" pack -> PLAY! -> the level played
 # to completion with the arrow keys -> CONTINUE -> the best score on disk.
 # Screenshots of the editor and both prompts are kept in BUILD/e2e/.
 #
@@ -41,7 +41,7 @@ GAME=$1
 SHOTS=$2
 WORK=$3
 cd "$WORK"
-NAME="MY LEVEL 1"
+NAME="My Level 1"
 LEVEL="Media/Levels/User Levels/$NAME"
 
 E2E_NAME="e2e editor"
@@ -82,17 +82,14 @@ paint() {
   hold "${3:-1}"
 }
 
-# Types one key per frame: the prompt takes at most one character a frame.
 type_key() {
   xdotool key --clearmodifiers "$1"
   sleep 0.25
 }
+# Typed as the keyboard types it, Shift and all: the name keeps its case.
 type_name() {
-  local text=$1 i c
-  for ((i = 0; i < ${#text}; i++)); do
-    c=${text:i:1}
-    if [[ "$c" == " " ]]; then type_key space; else type_key "${c,,}"; fi
-  done
+  xdotool type --delay 150 "$1"
+  sleep 0.2
 }
 
 # An empty grid cell far from the level tells the screens apart: the editor
@@ -128,7 +125,7 @@ sleep 0.3
 step "main menu"
 # LEVEL EDITOR opens an empty grid.
 press 400 350 "LEVEL EDITOR"
-xdotool mousemove --window "$WID" 60 300
+xdotool mousemove --window "$WID" 90 530
 wait_for 20 editor_shown || fail "the editor never appeared"
 wait_for 20 settled || fail "editor: fade never ended"
 
@@ -154,11 +151,10 @@ sleep 0.5
 shot "$SHOTS/editor-painted.png"
 
 step "painted"
-# S: the save prompt, starting with the name UNTITLED.
-xdotool mousemove --window "$WID" 60 300
+# S: the save prompt, empty for a new level.
+xdotool mousemove --window "$WID" 90 530
 type_key s
 wait_for 10 prompt_shown || fail "no save prompt"
-for _ in 1 2 3 4 5 6 7 8; do type_key BackSpace; done
 type_name "$NAME"
 sleep 0.3
 shot "$SHOTS/editor-save-prompt.png"
@@ -168,8 +164,8 @@ wait_for 10 saved || fail "no level file was saved"
 wait_for 10 editor_shown || fail "the editor did not come back after saving"
 
 step "saved"
-# N clears the grid; L loads the level back by its name (the prompt starts
-# with the current name, which N reset to UNTITLED).
+# N clears the grid (the level is saved: nothing is asked); L lists the
+# saved levels, and Enter loads the first, the only one.
 type_key n
 KEY_CELL_X=$(cell_x 8)
 KEY_CELL_Y=$(cell_y 5)
@@ -177,9 +173,7 @@ KEY_CELL_EMPTY_RGB=$(empty_cell_rgb "$KEY_CELL_X" "$KEY_CELL_Y")
 key_cell_empty() { cell_shows "$KEY_CELL_X" "$KEY_CELL_Y" "$KEY_CELL_EMPTY_RGB"; }
 wait_for 10 key_cell_empty || fail "N did not clear the grid"
 type_key l
-wait_for 10 prompt_shown || fail "no load prompt"
-for _ in 1 2 3 4 5 6 7 8; do type_key BackSpace; done
-type_name "$NAME"
+wait_for 10 prompt_shown || fail "no load list"
 sleep 0.3
 shot "$SHOTS/editor-load-prompt.png"
 type_key Return
@@ -252,7 +246,7 @@ export SDL_AUDIODRIVER=dummy TIBBIT_NOTICE=stderr SDL_RENDER_DRIVER=software
 timeout 420 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" "$GAME" "$SHOTS" "$WORK" "$ROOT/tests/e2e_lib.sh"
 
 # The saved level: exactly 2250 bytes, holding only the painted cells.
-LEVEL="$WORK/Media/Levels/User Levels/MY LEVEL 1"
+LEVEL="$WORK/Media/Levels/User Levels/My Level 1"
 size=$(stat -c %s "$LEVEL")
 [[ "$size" -eq 2250 ]] || { echo "e2e editor: the saved level has $size bytes" >&2; exit 1; }
 byte() { od -An -tu1 -j "$1" -N1 "$LEVEL" | tr -d ' '; }

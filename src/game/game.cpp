@@ -26,6 +26,8 @@ const std::vector<MediaEntry>& ImageCatalogue() {
       {"WALL", "Media/Graphics/Wall.png"},
       {"ICE", "Media/Graphics/Ice.png"},
       {"GRASS", "Media/Graphics/Grass.png"},
+      {"PIT", "Media/Graphics/Pit.png"},
+      {"PIT_FILLED", "Media/Graphics/PitFilled.png"},
       {"STAR_YELLOW", "Media/Graphics/Star_yellow.png"},
       {"STAR_WHITE", "Media/Graphics/Star_white.png"},
       {"STAR_BROWN", "Media/Graphics/Star_brown.png"},

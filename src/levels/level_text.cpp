@@ -147,12 +147,18 @@ std::optional<std::u32string> DecodeUtf8(const std::string& text) {
 
 // Characters the formatter gives to rare combinations, in order: spare ASCII
 // first, then letters of the Latin, Greek and Cyrillic blocks (all single
-// width, none combining), enough for every cell of a level to differ.
+// width, none combining), enough for every cell of a level to differ. A
+// character a grid code takes as its own is left out.
 const std::vector<char32_t>& LegendPool() {
   static const std::vector<char32_t> pool = [] {
     std::vector<char32_t> chars;
+    auto standard = [](char32_t ch) {
+      for (const Symbol& symbol : Symbols())
+        if (symbol.ch == ch) return true;
+      return false;
+    };
     for (const char c : std::string("0123456789aefghijlmnqrtuvwxyzAEFGHIJMNQRTUVWXYZ\"',-:<>?[]^_`{|}$/\\"))
-      chars.push_back(static_cast<unsigned char>(c));
+      if (!standard(static_cast<unsigned char>(c))) chars.push_back(static_cast<unsigned char>(c));
     for (char32_t c = 0xC0; c <= 0x24F; ++c)
       if (c != 0xD7 && c != 0xF7) chars.push_back(c);
     for (char32_t c = 0x3A3; c <= 0x3FF; ++c) chars.push_back(c);

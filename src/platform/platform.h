@@ -183,6 +183,9 @@ class PlatformBackend {
   virtual std::vector<int> KeyHitsInOrder() = 0;
   virtual bool TakeKeyHit(int key) = 0;
   virtual void FlushKeys() = 0;
+  // Characters typed since the last query or key flush, in UTF-8 as the
+  // keyboard layout makes them (Shift and all); the keys also count as hits.
+  virtual std::string TakeTypedText() = 0;
   virtual bool MouseDown(int button) = 0;
   virtual int MouseHit(int button) = 0;
   virtual void FlushMouse() = 0;
@@ -209,6 +212,10 @@ class PlatformBackend {
   virtual int Millisecs() = 0;
   virtual void Delay(int milliseconds) = 0;
   virtual void Notify(const std::string& text) = 0;  // modal notice box
+  // The system's clipboard as text ("" when empty or not text); false when
+  // the text could not be put there.
+  virtual std::string GetClipboardText() = 0;
+  virtual bool SetClipboardText(const std::string& text) = 0;
   virtual void WriteDebugLine(const std::string& text) = 0;
   virtual void WriteStdout(const std::string& line) = 0;
 
@@ -319,6 +326,7 @@ inline int KeyHit(int key) { return Platform().KeyHit(key); }
 inline std::vector<int> KeyHitsInOrder() { return Platform().KeyHitsInOrder(); }
 inline bool TakeKeyHit(int key) { return Platform().TakeKeyHit(key); }
 inline void FlushKeys() { Platform().FlushKeys(); }
+inline std::string TakeTypedText() { return Platform().TakeTypedText(); }
 inline bool MouseDown(int button) { return Platform().MouseDown(button); }
 inline int MouseHit(int button) { return Platform().MouseHit(button); }
 inline void FlushMouse() { Platform().FlushMouse(); }
@@ -342,6 +350,8 @@ inline void StopChannel(ChannelHandle c) { Platform().StopChannel(c); }
 inline int Millisecs() { return Platform().Millisecs(); }
 inline void Delay(int ms) { Platform().Delay(ms); }
 inline void Notify(const std::string& text) { Platform().Notify(text); }
+inline std::string GetClipboardText() { return Platform().GetClipboardText(); }
+inline bool SetClipboardText(const std::string& text) { return Platform().SetClipboardText(text); }
 inline void Print(const std::string& line) { Platform().WriteStdout(line); }
 inline void RunFrames(const std::function<bool()>& frame) { Platform().RunFrames(frame); }
 inline void FilesWritten() {

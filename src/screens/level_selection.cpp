@@ -8,6 +8,8 @@
 #include "media/stick_fade.h"
 #include "platform/platform.h"
 #include "screens/map_editor_state.h"
+#include "screens/menu_button.h"
+#include "screens/paste_code.h"
 #include "screens/test_state.h"
 #include "world/game_object.h"
 
@@ -26,8 +28,18 @@ std::string strCurrentLevelFile;
 float fLevelCloudX = 0.0f;
 float fLevelLogoAlpha = 1.0f;
 int iLevelLogoRising = 0;
+std::vector<std::string> strPasteMessage;
+int iPasteMessageFrames = 0;
 
 namespace {
+
+// PASTE CODE stands right of Exit, under the page buttons.
+constexpr int kPasteSlot = 17;
+constexpr float kPasteY = 550.0f;
+float PasteX() { return static_cast<float>(GraphicsWidth() - 200); }
+
+// Levels a check found cannot be finished, by list index.
+std::array<bool, kListEntries> unfinishable{};
 
 // A pack name read back from the settings names a pack folder itself.
 bool PlainFolderName(const std::string& name) {
@@ -86,6 +98,9 @@ void ResetLevelSelectionGlobals() {
   fLevelCloudX = 0.0f;
   fLevelLogoAlpha = 1.0f;
   iLevelLogoRising = 0;
+  strPasteMessage.clear();
+  iPasteMessageFrames = 0;
+  unfinishable.fill(false);
 }
 
 int TLEVELSELECTION::Create() {
@@ -130,9 +145,11 @@ int TLEVELSELECTION::LoadLevelPack() {
 int TLEVELSELECTION::LoadHiscores() {
   strLevelHiscores.fill("");
   iLevelPars.fill(0);
+  unfinishable.fill(false);
   for (int k = 0; k < iLevelCount; ++k) {
     strLevelHiscores[k] = ReadHiscoreText(strCurrentPack, strLevelFiles[k]);
     iLevelPars[k] = ReadPar(strCurrentPack, strLevelFiles[k]);
+    unfinishable[static_cast<std::size_t>(k)] = KnownUnfinishable(strCurrentPack, strLevelFiles[k]);
   }
   return 0;
 }
@@ -159,6 +176,11 @@ bool TLEVELSELECTION::Dimmed(int k) const { return k >= iLevelsUnlocked; }
 void TLEVELSELECTION::RenderPanelLine(int hover) const {
   DrawText("Hiscore: ", 445.0f, 185.0f);
   DrawText(HiscoreDisplayText(hover >= 0 ? strLevelHiscores[hover] : ""), PanelValueX("Hiscore: "), 185.0f);
+  if (hover >= 0 && hover < iLevelCount && unfinishable[static_cast<std::size_t>(hover)]) {
+    SetScale(0.7f, 0.7f);
+    DrawText("Cannot be finished", 445.0f, 225.0f);
+    SetScale(1.0f, 1.0f);
+  }
   if (hover >= 0 && hover < iLevelCount && iLevelPars[hover] > 0) {
     DrawText("Par: ", 445.0f, 220.0f);
     DrawText(std::to_string(iLevelPars[hover]), PanelValueX("Hiscore: "), 220.0f);
@@ -167,6 +189,16 @@ void TLEVELSELECTION::RenderPanelLine(int hover) const {
 
 // In the gap between the row buttons (up to x 360) and the panel (from x 440).
 void TLEVELSELECTION::RenderRowMarks(int k, float y) const {
+  if (k >= 0 && k < kListEntries && unfinishable[static_cast<std::size_t>(k)]) {
+    // A check found no way to finish it: a red cross.
+    SetColor(230, 80, 80);
+    for (int t = -1; t <= 1; ++t) {
+      const float o = static_cast<float>(t);
+      DrawLine(377.0f + o, y - 7.0f, 391.0f + o, y + 7.0f);
+      DrawLine(391.0f + o, y - 7.0f, 377.0f + o, y + 7.0f);
+    }
+    SetColor(255, 255, 255);
+  }
   if (LevelFinished(k)) {
     SetColor(120, 230, 120);
     DrawCheckMark(385.0f, y);
@@ -188,3 +220,44 @@ int TLEVELSELECTION::FirstFocusSlot() const {
 }
 
 void TLEVELSELECTION::PageTurned() const { RememberPage(); }
+
+std::vector<std::string> PasteLevelFromClipboard() {
+  const PasteResult result = AddSharedLevel(GetClipboardText());
+  if (!result.added) return result.lines;
+  strCurrentPack = kSharedPack;
+  TLEVELSELECTION::LoadLevelPack();
+  TLEVELSELECTION::LoadHiscores();
+  for (int k = 0; k < iLevelCount; ++k)
+    if (strLevelFiles[k] == result.name) {
+      iLevelPage = k / kListRowsPerPage + 1;
+      strLastLevel = result.name;
+    }
+  return result.lines;
+}
+
+void TLEVELSELECTION::UpdateExtras() {
+  if (iPasteMessageFrames > 0) --iPasteMessageFrames;
+  const bool ctrl = KeyDown(vk::LeftCtrl) || KeyDown(vk::RightCtrl);
+  if ((ctrl && KeyHit('V') != 0) || MenuButton.Update(PasteX(), kPasteY, kPasteSlot) == 2) {
+    strPasteMessage = PasteLevelFromClipboard();
+    iPasteMessageFrames = 360;
+  }
+}
+
+void TLEVELSELECTION::RenderExtras() const {
+  MenuButton.Render("PASTE CODE", PasteX(), kPasteY, kPasteSlot);
+  if (iPasteMessageFrames <= 0 || strPasteMessage.empty()) return;
+  constexpr float kScale = 0.6f;
+  constexpr float kPitch = 20.0f;
+  const float height = kPitch * static_cast<float>(strPasteMessage.size()) + 12.0f;
+  SetColor(0, 0, 0);
+  SetAlpha(0.8f);
+  DrawRect(40.0f, 90.0f, 720.0f, height);
+  SetAlpha(1.0f);
+  SetColor(255, 255, 200);
+  SetScale(kScale, kScale);
+  for (std::size_t i = 0; i < strPasteMessage.size(); ++i)
+    DrawText(strPasteMessage[i], 50.0f, 96.0f + kPitch * static_cast<float>(i));
+  SetScale(1.0f, 1.0f);
+  SetColor(255, 255, 255);
+}

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "screens/list_screen.h"
@@ -25,7 +26,17 @@ class TLEVELSELECTION : public TLISTSCREEN {
   void RenderRowMarks(int k, float y) const override;
   int FirstFocusSlot() const override;
   void PageTurned() const override;
+  // PASTE CODE (Ctrl+V): a shared level from the clipboard, and what became of it.
+  void UpdateExtras() override;
+  void RenderExtras() const override;
 };
+
+// Adds the level of the share code on the clipboard to the Shared Levels
+// pack and lists that pack at the new level; the lines say how it went.
+std::vector<std::string> PasteLevelFromClipboard();
+// What the level list last said about a pasted code, and for how many more frames.
+extern std::vector<std::string> strPasteMessage;
+extern int iPasteMessageFrames;
 
 extern std::string strCurrentPack;
 extern NameList strLevelFiles;

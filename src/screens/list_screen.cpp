@@ -101,6 +101,7 @@ int TLISTSCREEN::OnUpdate() {
   turn -= MouseWheel();
   if (turn != 0) TurnPage(turn);
   if ((KeyHit(vk::Escape) != 0 || KeyHit(vk::PadB) != 0) && strActiveState == strID) BackToMenu();
+  if (strActiveState == strID) UpdateExtras();
   FlushMouse();
   return 1;
 }
@@ -134,6 +135,7 @@ int TLISTSCREEN::OnRender() {
   if (list.page > 1) MenuButton.Render("Previous Page", PageButtonX(), 414.0f, kPreviousSlot);
   if (list.page < list.pages) MenuButton.Render("Next Page", PageButtonX(), 456.0f, kNextSlot);
   MenuButton.Render("Exit", kRowX, kExitY, kExitSlot);
+  RenderExtras();
   TSTICKFADE::Render();
   return 0;
 }

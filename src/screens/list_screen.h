@@ -71,6 +71,10 @@ class TLISTSCREEN : public TAPPSTATE {
   virtual int FirstFocusSlot() const { return -1; }
   // The page shown changed (by button, key or wheel).
   virtual void PageTurned() const {}
+  // More of a screen's own: updated before the frame's clicks are dropped,
+  // drawn before the screen transition.
+  virtual void UpdateExtras() {}
+  virtual void RenderExtras() const {}
 
  private:
   void TurnPage(int by) const;

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "levels/level_grid.h"
+#include "screens/editor_history.h"
 #include "world/grid_codes.h"
 
 class TMAPEDITORSTATE : public TAPPSTATE {
@@ -28,13 +30,13 @@ class TMAPEDITORSTATE : public TAPPSTATE {
   // Draws one palette entry at (x, y), dimmed unless the mouse is over it,
   // and selects it while the left button is held over it.
   int ClickyTile(const std::string& id, int x, int y);
-  // The modal name prompts: they run their own frames until Enter or Esc.
+  // LOAD: the list of saved levels (asking first when there are unsaved
+  // changes); SAVE: the name prompt, a question before replacing another
+  // level, then a check of the saved level.
   int LoadMapShow();
   int SaveMapShow();
 };
 
-// Longest name the prompts accept by typing.
-inline constexpr int kMapNameLength = 14;
 inline constexpr int kPaletteCodes = kGridCodesPerLayer;
 
 // Sprite ID that shows each (layer, code); "" where a code has no image.
@@ -49,6 +51,22 @@ extern int iGridTop;
 // Grid cell under the mouse, worked out every frame; may lie off the grid.
 extern int iCursorCellX;
 extern int iCursorCellY;
+
+// The level's info text (its StartText) and the name it was loaded or saved
+// under ("" for a new level: the name prompt then starts empty).
+extern std::string strEditorStartText;
+extern std::string strEditorLevelName;
+// The user pack the editor saves into, as the pack list names it.
+inline constexpr const char* kUserPack = "User Levels";
+
+// The editor's level, text and name, and putting one back.
+EditorSnapshot CurrentEditorSnapshot();
+void RestoreEditorSnapshot(const EditorSnapshot& snapshot);
+// Lines shown over the bottom of the grid for a while.
+void SetEditorMessage(const std::vector<std::string>& lines, int frames = 300);
+const std::vector<std::string>& EditorMessage();
+// Whether the level differs from what was last saved, loaded or started new.
+bool EditorHasUnsavedChanges();
 
 // Puts the editor's globals back to their start values (program start).
 void ResetMapEditor();

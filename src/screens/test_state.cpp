@@ -9,6 +9,7 @@
 #include "media/star_dust.h"
 #include "media/stick_fade.h"
 #include "platform/platform.h"
+#include "screens/editor_test_play.h"
 #include "screens/level_selection.h"
 #include "screens/map_editor_state.h"
 #include "screens/menu_button.h"
@@ -60,14 +61,23 @@ void Unpause(bool clearMouse) {
 void RestartLevel(bool clearMouse) {
   Unpause(clearMouse);
   EndLevelRun();
+  if (TestPlayActive()) {
+    RebuildTestPlayLevel();
+    return;
+  }
   TMAPEDITORSTATE::LoadMapFromFile(strCurrentLevelFile);
   TMAPEDITORSTATE::PlayCurrentMap();
 }
 
-// "QUIT TO MENU" leads back to the level selection.
+// "QUIT TO MENU" leads back to the level selection, or to the editor from
+// its test-play.
 void QuitToLevelSelection() {
   Unpause(true);
   EndLevelRun();
+  if (TestPlayActive()) {
+    EndTestPlay(false, 0, 0, 0);
+    return;
+  }
   strActiveState = "LEVELSELECTION";
 }
 
@@ -109,10 +119,11 @@ void CheckCompletion() {
   FlushKeys();
   iLevelCompleted = 1;
   ResetPointer();
-  completionPar = ReadPar(strCurrentPack, CurrentLevelName());
-  completionBest = ReadHiscore(strCurrentPack, CurrentLevelName());
+  // A test-play from the editor is no level of the list: no par, no best.
+  completionPar = TestPlayActive() ? 0 : ReadPar(strCurrentPack, CurrentLevelName());
+  completionBest = TestPlayActive() ? 0 : ReadHiscore(strCurrentPack, CurrentLevelName());
   // A solution the game played is the game's, not the player's best.
-  if (iCrystalsCollected >= iCrystalsTotal && iWatchedRun == 0) {
+  if (iCrystalsCollected >= iCrystalsTotal && iWatchedRun == 0 && !TestPlayActive()) {
     if (iMovesMade < completionBest || completionBest == 0) iNewHiscore = 1;
   }
 }
@@ -165,6 +176,14 @@ void StoreNewBest() {
 }
 
 void ContinueAfterCompletion() {
+  if (TestPlayActive()) {
+    const int moves = iMovesMade;
+    const int crystals = iCrystalsCollected;
+    const int crystalsTotal = iCrystalsTotal;
+    EndLevelRun();
+    EndTestPlay(true, moves, crystals, crystalsTotal);
+    return;
+  }
   StoreNewBest();
   EndLevelRun();
   if (iLevelsUnlocked - 1 == iCurrentLevel) ++iLevelsUnlocked;
@@ -245,7 +264,14 @@ int TTESTSTATE::OnUpdate() {
     if (KeyHit('R') != 0) RestartLevel(false);
   }
 
-  if (KeyHit(vk::Escape) != 0 && iLevelCompleted == 0 && iShowInfo == 0) TogglePause();
+  if (KeyHit(vk::Escape) != 0 && iLevelCompleted == 0 && iShowInfo == 0) {
+    // Esc from a test-play goes straight back to the editor.
+    if (TestPlayActive() && iPaused < 1) {
+      QuitToLevelSelection();
+    } else {
+      TogglePause();
+    }
+  }
 
   SetScale(0.8f, 0.8f);
   if (MenuButton.Update(650.0f, 585.0f, 15) == 2 && iLevelCompleted == 0 && iShowInfo == 0) TogglePause();

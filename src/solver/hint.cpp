@@ -60,6 +60,8 @@ std::optional<RestState> RestStateOfObjects(const Level& level) {
       if (!Level::InArea(state.player.x, state.player.y)) return std::nullopt;
       state.player.dir = object.iDirection;
       havePlayer = true;
+    } else if (kind == Kind::Pit || kind == Kind::FilledPit) {
+      state.pitsFilled.push_back(kind == Kind::FilledPit ? 1 : 0);
     } else if (IsLayerOneKind(kind)) {
       const std::size_t i = state.objects.size();
       if (i >= objects.size() || objects[i].kind != kind) return std::nullopt;
@@ -81,6 +83,7 @@ std::optional<RestState> RestStateOfObjects(const Level& level) {
   }
   if (!havePlayer || state.objects.size() != objects.size()) return std::nullopt;
   if (static_cast<int>(state.tileActive.size()) != level.tileCount()) return std::nullopt;
+  if (state.pitsFilled.size() != level.pits().size()) return std::nullopt;
   state.moves = iMovesMade;
   state.keysCollected = iKeysCollected;
   state.crystalsCollected = iCrystalsCollected;

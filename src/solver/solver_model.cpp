@@ -135,8 +135,10 @@ Level::Level(const Grid& grid)
       tileAt_(kAreaWidth * kAreaHeight, -1) {
   for (int x = 0; x < kGridWidth; ++x) {
     for (int y = 0; y < kGridHeight; ++y) {
-      if (const GridCode* entry = FindGridCode(layer::Ground, grid.at(layer::Ground, x, y)))
+      if (const GridCode* entry = FindGridCode(layer::Ground, grid.at(layer::Ground, x, y))) {
         ground_[AreaIndex(x, y)] = entry->kind;
+        if (entry->kind == Kind::Pit) pits_.push_back(AreaIndex(x, y));
+      }
     }
   }
   for (int x = 0; x < kGridWidth; ++x) {
@@ -183,11 +185,13 @@ RestState Level::InitialState() const {
   for (const auto& object : objects_) s.objects.push_back({object.x, object.y, 0, true});
   s.player = {playerX_, playerY_, 0, true};
   s.tileActive.assign(tileX_.size(), 0);
+  s.pitsFilled.assign(pits_.size(), 0);
   return s;
 }
 
 Sim::Sim(const Level& level)
     : level_(level),
+      ground_(level.ground_),
       itemVisible_(level.objects().size(), 1),
       itemBit_(level.objects().size(), -1),
       itemBits_(Words(static_cast<int>(level.items().size())), 0),
@@ -221,6 +225,7 @@ Sim::Sim(const Level& level)
   doorOnTile_ = level.doorOnTile_;
   keySize_ = 2 + 2 * player_ + (static_cast<int>(level.items_.size()) + 7) / 8;
   if (level.tilesMatter()) keySize_ += (level.tileCount() + 7) / 8 + 1;
+  keySize_ += static_cast<int>(level.pits().size() + 7) / 8;
   snapshotKey_.resize(keySize_);
   snapshotMovers_.resize(m_.size());
   snapshotItemBits_ = itemBits_;
@@ -258,7 +263,7 @@ void Sim::ResetFixedCover() {
     // Fixed cover: the ground, or an item standing there that covers.
     const bool item = s >= 0 && Collectable(level_.objects()[s].kind) && itemVisible_[s] &&
                       CoversTarget(level_.objects()[s].kind);
-    if (CoversTarget(level_.ground_[c]) || item) tileFixed_[t >> 6] |= std::uint64_t{1} << (t & 63);
+    if (CoversTarget(ground_[c]) || item) tileFixed_[t >> 6] |= std::uint64_t{1} << (t & 63);
   }
 }
 
@@ -305,6 +310,11 @@ void Sim::Load(const RestState& state) {
       ++tileCount_;
     }
   }
+  for (std::size_t j = 0; j < level_.pits().size(); ++j) {
+    const bool filled = j < state.pitsFilled.size() && state.pitsFilled[j] != 0;
+    ground_[level_.pits()[j]] = filled ? Kind::FilledPit : Kind::Pit;
+  }
+  pitsChanged_ = false;
   tick_ = state.checkTick;
   moves_ = state.moves;
   gone_ = 0;
@@ -327,6 +337,7 @@ RestState Sim::Save() const {
   s.player = {p.x, p.y, p.dir, true};
   s.tileActive.resize(level_.tileCount());
   for (int t = 0; t < level_.tileCount(); ++t) s.tileActive[t] = TileBit(tileActive_, t) ? 1 : 0;
+  for (const int c : level_.pits()) s.pitsFilled.push_back(ground_[c] == Kind::FilledPit ? 1 : 0);
   s.checkTick = tick_;
   s.moves = moves_;
   s.keysCollected = keys_;
@@ -361,6 +372,20 @@ void Sim::SaveKey(std::uint8_t* key) const {
     key += tileBytes;
     *key++ = static_cast<std::uint8_t>(tick_);
   }
+  const auto& pits = level_.pits();
+  for (std::size_t b = 0; b < pits.size(); b += 8) {
+    std::uint8_t bits = 0;
+    for (std::size_t j = b; j < std::min(pits.size(), b + 8); ++j)
+      if (ground_[pits[j]] == Kind::FilledPit) bits |= static_cast<std::uint8_t>(1u << (j - b));
+    *key++ = bits;
+  }
+}
+
+void Sim::LoadPits(const std::uint8_t* bits) {
+  const auto& pits = level_.pits();
+  for (std::size_t j = 0; j < pits.size(); ++j)
+    ground_[pits[j]] = ((bits[j >> 3] >> (j & 7)) & 1u) != 0 ? Kind::FilledPit : Kind::Pit;
+  pitsChanged_ = false;
 }
 
 void Sim::ForgetTouched() {
@@ -418,6 +443,7 @@ void Sim::RestoreSnapshot() {
     itemsChanged_ = false;
   }
   if (tiles_ > 0) CopyWords(tileActive_, snapshotTileActive_);
+  if (pitsChanged_) LoadPits(snapshotKey_.data() + keyPitOffset());
   coverChanged_ = snapshotCoverChanged_;
   tileCount_ = snapshotTileCount_;
   tick_ = snapshotTick_;
@@ -492,6 +518,7 @@ void Sim::LoadKey(const std::uint8_t* key) {
     for (const std::uint64_t word : tileActive_) tileCount_ += Bits(word);
     tick_ = *key++;
   }
+  if (!level_.pits().empty()) LoadPits(whole + keyPitOffset());
   // After any frame the doors follow the count; before the first they are closed.
   doorsOpen_ = tiles > 0 && tileCount_ == tiles;
   moves_ = 0;
@@ -579,6 +606,10 @@ void Sim::PatchSnapshot(const std::uint8_t* key) {
     snapshotTick_ = tick_;
     snapshotDoorsOpen_ = doorsOpen_;
   }
+  if (!level_.pits().empty()) {
+    const int at = keyPitOffset();
+    if (!SameBytes(key + at, was + at, keySize_ - at)) LoadPits(key + at);
+  }
   coverChanged_ = !CoverSettled();
   snapshotCoverChanged_ = coverChanged_;
   CopyBytes(snapshotKey_.data(), key, keySize_);
@@ -601,8 +632,8 @@ StepResult Sim::Run(int dir) {
     const Mover& p = m_[player_];
     if (p.state == 0 && p.queue.empty()) {
       const int c = PlainCell(p.x + kDx[dir], p.y + kDy[dir]);
-      plain = c >= 0 && level_.ground_[c] != Kind::None;
-      if (plain && PlainMove(dir, level_.ground_[c], r)) {
+      plain = c >= 0 && ground_[c] != Kind::None;
+      if (plain && PlainMove(dir, ground_[c], r)) {
         r.moves = moves_ - moves0;
         return r;
       }
@@ -660,7 +691,7 @@ bool Sim::PlainMove(int dir, Kind ground, StepResult& r) {
     Kind next = Kind::Floor;
     if (slides) {
       const int c = PlainCell(p.x + 2 * kDx[dir], p.y + 2 * kDy[dir]);
-      next = c >= 0 ? level_.ground_[c] : Kind::None;
+      next = c >= 0 ? ground_[c] : Kind::None;
       if (next == Kind::None) {
         // Something else lies beyond: the general loop goes on from the
         // start of this step, the slide's move queued.
@@ -800,9 +831,20 @@ bool Sim::Step(Mover& m, int i) {
     } else {
       outOfArea_ = true;
     }
-  } else {
+  } else if (!Drop(m, Level::AreaIndex(m.x, m.y))) {
     Place(i);
   }
+  return true;
+}
+
+bool Sim::Drop(Mover& m, int c) {
+  const Kind ground = ground_[c];
+  if (RuleFor(m.kind, ground) != Act::Drop) return false;
+  // The mover is gone (it was lifted when its step began) and the ground filled.
+  ground_[c] = Kind::FilledPit;
+  m.visible = 0;
+  m.queue.clear();
+  pitsChanged_ = true;
   return true;
 }
 
@@ -823,7 +865,7 @@ void Sim::UpdateBoulder(int i) {
   m.onRoll = 0;
   if (m.state == 0) return;
   m.onRoll = 1;
-  if (Step(m, i) && !m.gone) {
+  if (Step(m, i) && !m.gone && m.visible) {
     if (Able(i, m.dir)) Make(i, m.dir);
   }
 }
@@ -886,7 +928,7 @@ int Sim::Collect(int x, int y, Hit* out) const {
   if (!Level::InArea(x, y)) return 0;
   const int c = Level::AreaIndex(x, y);
   int n = 0;
-  if (level_.ground_[c] != Kind::None) out[n++] = {level_.ground_[c], 0};
+  if (ground_[c] != Kind::None) out[n++] = {ground_[c], 0};
   // The door, crystal or key of the cell and the blocks in it, in list order.
   const int s = level_.staticAt_[c];
   bool staticPending = false;
@@ -935,7 +977,7 @@ bool Sim::Able(int i, int d) {
   if (WaitsForRest(m.kind) && m.state != 0) return false;
   // Most often only ground (and perhaps a target tile) is there.
   const int plain = PlainCell(m.x + kDx[d], m.y + kDy[d]);
-  if (plain >= 0) return RuleFor(m.kind, level_.ground_[plain]) != Act::Refuse;
+  if (plain >= 0) return RuleFor(m.kind, ground_[plain]) != Act::Refuse;
   Hit hits[kMaxHits];
   const int n = Collect(m.x + kDx[d], m.y + kDy[d], hits);
   for (int k = 0; k < n; ++k) {
@@ -965,7 +1007,7 @@ void Sim::TakeItem(int index) {
   if (CoversTarget(item.kind)) {
     const int c = Level::AreaIndex(item.x, item.y);
     const int t = level_.tileAt_[c];
-    if (t >= 0 && !CoversTarget(level_.ground_[c])) {
+    if (t >= 0 && !CoversTarget(ground_[c])) {
       tileFixed_[t >> 6] &= ~(std::uint64_t{1} << (t & 63));
       coverChanged_ = true;
     }
@@ -986,13 +1028,13 @@ void Sim::Make(int i, int d) {
   const std::uint8_t dir = static_cast<std::uint8_t>(d);
   if (m.kind == Kind::Player) ++moves_;
   auto act = [&m, dir](Act what) {
-    if (what == Act::Stop) m.queue.clear();
+    if (what == Act::Stop || what == Act::Drop) m.queue.clear();
     if (what == Act::Slide) m.queue.push_back(dir);
   };
   const int plain = PlainCell(m.x + kDx[d], m.y + kDy[d]);
   if (plain >= 0) {
     // Only ground there.
-    act(RuleFor(m.kind, level_.ground_[plain]));
+    act(RuleFor(m.kind, ground_[plain]));
     m.state = 1;
     return;
   }

@@ -58,6 +58,7 @@ struct RestState {
   std::vector<ObjectState> objects;  // layer-1 objects in list order (doors show the door state)
   ObjectState player;
   std::vector<std::uint8_t> tileActive;  // per target tile
+  std::vector<std::uint8_t> pitsFilled;  // per pit, in list order
   int checkTick = 0;                     // frames since the tiles' last check
   int moves = 0;
   int keysCollected = 0;
@@ -87,6 +88,8 @@ class Level {
   int crystalsTotal() const { return crystalsTotal_; }
   int doorCount() const { return doorCount_; }
   int tileCount() const { return static_cast<int>(tileX_.size()); }
+  // Area indices of the pits, in list order.
+  const std::vector<int>& pits() const { return pits_; }
   // Indices into objects() of the crystals and keys, in list order.
   const std::vector<int>& items() const { return items_; }
   // Whether a cell holds a wall (walls never go away).
@@ -120,6 +123,7 @@ class Level {
   std::vector<std::int16_t> staticAt_;  // door, crystal or key index by area index, -1 none
   std::vector<std::int16_t> tileAt_;    // target tile index by area index, -1 none
   std::vector<int> tileX_, tileY_;      // target tiles in list order
+  std::vector<int> pits_;               // area indices of the pits in list order
   int playerX_ = 0, playerY_ = 0;
   int keysTotal_ = 0, crystalsTotal_ = 0, doorCount_ = 0;
   int checkInterval_ = 1;
@@ -237,6 +241,12 @@ class Sim {
   int PlainCell(int x, int y) const;
   bool Able(int i, int d);
   void Make(int i, int d);
+  // A mover that ended its step in a cell whose ground takes it (a pit) drops
+  // in: true when it did.
+  bool Drop(Mover& m, int c);
+  // Where the pits' bits start in a key, and setting the pits from them.
+  int keyPitOffset() const { return keySize_ - static_cast<int>(level_.pits().size() + 7) / 8; }
+  void LoadPits(const std::uint8_t* bits);
   // The player takes the item of a layer-1 index; a mover bursts.
   void TakeItem(int index);
   void Burst(int i);
@@ -262,7 +272,10 @@ class Sim {
   void RestoreSnapshot();
 
   const Level& level_;
-  std::vector<Mover> m_;  // blocks in list order, then the player
+  // The ground by area index as it is now (a filled pit is no pit any more).
+  std::vector<Kind> ground_;
+  bool pitsChanged_ = false;  // a pit was filled since the last load
+  std::vector<Mover> m_;      // blocks in list order, then the player
   int player_ = 0;
   std::vector<std::uint8_t> itemVisible_;  // by layer-1 index (crystals and keys)
   std::vector<std::int16_t> itemBit_;      // by layer-1 index: its place in Level::items(), -1 none

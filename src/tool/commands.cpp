@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "platform/headless/headless_backend.h"
+#include "tool/analyse_command.h"
 #include "tool/replay.h"
+#include "tool/share_command.h"
 #include "tool/solve_command.h"
 
 const std::vector<ToolCommand>& ToolCommands() {
@@ -26,6 +28,17 @@ const std::vector<ToolCommand>& ToolCommands() {
       {"pars", "[--media DIR] [--max-states N] PACK_FOLDER...",
        "solve every level of each pack; write DIR/Pars/<pack>.txt and DIR/Solutions/<pack>.txt (DIR: Media)",
        RunParsCommand},
+      {"share", "LEVEL_FILE [MOVES]",
+       "print the level's share code (TG2-...), carrying the moves U R D L as its solution when given",
+       RunShareCommand},
+      {"unshare", "CODE OUT_FILE",
+       "write the level of a share code (OUT ending in .txt: as text) and print its name and whether its "
+       "solution finishes it with every crystal, as JSON; exit 1 for a damaged code",
+       RunUnshareCommand},
+      {"analyse", "[--json] [--max-states N] [--max-positions N] [PATH...]",
+       "a designer's figures for each level of each pack folder or level file (no PATH: the shipped packs): "
+       "par, moves without crystals, positions, dead share, trap steps, pushes, idle blocks, room overlap",
+       RunAnalyseCommand},
   };
   return commands;
 }

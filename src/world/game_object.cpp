@@ -146,6 +146,16 @@ int TGAMEOBJECT::StepAnimation() {
     ended = 1;
   }
   Reindex();
+  // A mover whose step ends in a cell that takes it (the rule table's Drop)
+  // is gone, the occupant told (a pit fills); the step then ends nothing more.
+  if (ended != 0 && !ForEachInCell(fXPos, fYPos, [this](TGAMEOBJECT& object) {
+        if (RuleFor(kind, object.kind) != Act::Drop) return true;
+        object.TriggerSpeciality();
+        iVisible = 0;
+        liMoveQue.clear();
+        return false;
+      }))
+    return 0;
   return ended;
 }
 
@@ -241,6 +251,7 @@ bool TGAMEOBJECT::EnterCell(int d) {
   return ForEachInCell(x, y, [this, d](TGAMEOBJECT& object) {
     switch (RuleFor(kind, object.kind)) {
       case Act::Stop:
+      case Act::Drop:
         liMoveQue.clear();
         break;
       case Act::Slide:

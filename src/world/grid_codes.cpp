@@ -3,6 +3,7 @@
 #include "world/boulder.h"
 #include "world/crate.h"
 #include "world/crystal.h"
+#include "world/pit.h"
 #include "world/target_tile.h"
 #include "world/tiles.h"
 
@@ -19,6 +20,7 @@ constexpr GridCode kGridCodes[] = {
   {layer::Ground, code::Floor,       Kind::Floor,      "floor",       "GRASS",          Build<TFLOOR>,        40,  U'.', 0,    0},
   {layer::Ground, code::Wall,        Kind::Wall,       "wall",        "WALL",           Build<TWALL>,         80,  U'#', 0,    0},
   {layer::Ground, code::Ice,         Kind::Ice,        "ice",         "ICE",            Build<TICE>,          120, U'~', 0,    0},
+  {layer::Ground, code::Pit,         Kind::Pit,        "pit",         "PIT",            Build<TPIT>,          480, U'_', 0,    0},
   {layer::Object, code::Crate,       Kind::Crate,      "crate",       "CRATE",          Build<TCRATE>,        160, U'C', U'c', U'&'},
   {layer::Object, code::Stone,       Kind::Stone,      "stone",       "STONE",          Build<TSTONE>,        200, U'S', U's', U'%'},
   {layer::Object, code::Boulder,     Kind::Boulder,    "boulder",     "BOULDER",        Build<TBOULDER>,      240, U'B', U'b', U'@'},

@@ -25,6 +25,7 @@ constexpr int Empty = 0;
 constexpr int Floor = 1;
 constexpr int Wall = 2;
 constexpr int Ice = 3;
+constexpr int Pit = 4;
 // objects
 constexpr int Door = 1;
 constexpr int Crate = 2;
@@ -52,6 +53,8 @@ enum class Kind : std::uint8_t {
   Key,
   TargetTile,
   Player,
+  Pit,
+  FilledPit,
   Count
 };
 inline constexpr int kKindCount = static_cast<int>(Kind::Count);
@@ -69,6 +72,8 @@ enum class Act : std::uint8_t {
   Smash,    // enters and the occupant bursts
   HandOn,   // only while rolling, and when the occupant can move the same way:
             // the occupant takes over the move and the mover stays
+  Drop,     // enters; when its step ends there the mover is gone and the
+            // occupant (a pit) is filled
 };
 
 namespace rules {
@@ -76,11 +81,11 @@ namespace rules {
 // clang-format off
 // Rows: the movers; columns: the occupant's kind, in the order of Kind.
 inline constexpr Act kMoverActs[][kKindCount] = {
-  //           None        Floor       Wall         Ice          Door         Crate        Stone        Boulder      Crystal       Key           TargetTile  Player
-  /*Player*/  {Act::Pass,  Act::Stop,  Act::Refuse, Act::Slide,  Act::Refuse, Act::Push,   Act::Push,   Act::Push,   Act::Collect, Act::Collect, Act::Pass,  Act::Refuse},
-  /*Crate*/   {Act::Pass,  Act::Stop,  Act::Refuse, Act::Slide,  Act::Refuse, Act::Push,   Act::Refuse, Act::Refuse, Act::Refuse,  Act::Refuse,  Act::Pass,  Act::Refuse},
-  /*Stone*/   {Act::Pass,  Act::Stop,  Act::Refuse, Act::Slide,  Act::Refuse, Act::Refuse, Act::Refuse, Act::Refuse, Act::Refuse,  Act::Refuse,  Act::Pass,  Act::Refuse},
-  /*Boulder*/ {Act::Pass,  Act::Pass,  Act::Refuse, Act::Pass,   Act::Refuse, Act::Smash,  Act::Refuse, Act::HandOn, Act::Refuse,  Act::Refuse,  Act::Pass,  Act::Refuse},
+  //           None        Floor       Wall         Ice          Door         Crate        Stone        Boulder      Crystal       Key           TargetTile  Player       Pit        FilledPit
+  /*Player*/  {Act::Pass,  Act::Stop,  Act::Refuse, Act::Slide,  Act::Refuse, Act::Push,   Act::Push,   Act::Push,   Act::Collect, Act::Collect, Act::Pass,  Act::Refuse, Act::Refuse, Act::Stop},
+  /*Crate*/   {Act::Pass,  Act::Stop,  Act::Refuse, Act::Slide,  Act::Refuse, Act::Push,   Act::Refuse, Act::Refuse, Act::Refuse,  Act::Refuse,  Act::Pass,  Act::Refuse, Act::Drop,   Act::Stop},
+  /*Stone*/   {Act::Pass,  Act::Stop,  Act::Refuse, Act::Slide,  Act::Refuse, Act::Refuse, Act::Refuse, Act::Refuse, Act::Refuse,  Act::Refuse,  Act::Pass,  Act::Refuse, Act::Drop,   Act::Stop},
+  /*Boulder*/ {Act::Pass,  Act::Pass,  Act::Refuse, Act::Pass,   Act::Refuse, Act::Smash,  Act::Refuse, Act::HandOn, Act::Refuse,  Act::Refuse,  Act::Pass,  Act::Refuse, Act::Drop,   Act::Pass},
 };
 // clang-format on
 
@@ -131,6 +136,9 @@ constexpr bool CoversTarget(Kind kind) {
       return false;
   }
 }
+
+// Whether a crystal or key may lie on the ground of this kind (never in a pit).
+constexpr bool HoldsItems(Kind ground) { return ground != Kind::Pit; }
 
 // Whether the player takes the kind when it steps into its cell.
 constexpr bool Collectable(Kind kind) { return RuleFor(Kind::Player, kind) == Act::Collect; }

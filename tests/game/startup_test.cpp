@@ -60,7 +60,7 @@ TEST_F(StartUpTest, LoadsTheWholeCatalogueInOrderAfterTheLogo) {
   PrepareMedia();
   EXPECT_EQ(Run(), 0);
 
-  ASSERT_EQ(SpriteBank.SpriteList.size(), 25u);
+  ASSERT_EQ(SpriteBank.SpriteList.size(), 27u);
   for (std::size_t i = 0; i < 25; ++i) {
     EXPECT_EQ(SpriteBank.SpriteList[i]->ID, ImageCatalogue()[i].id);
     EXPECT_EQ(SpriteBank.SpriteList[i]->Url, ImageCatalogue()[i].file);
@@ -144,7 +144,7 @@ TEST_F(StartUpTest, MissingLogoEndsAtOnceWithoutTheSequence) {
 TEST_F(StartUpTest, MissingSoundEndsStartUp) {
   PrepareMedia({"Media/Sounds/Pickup.wav"});
   Run();
-  EXPECT_EQ(SpriteBank.SpriteList.size(), 25u);
+  EXPECT_EQ(SpriteBank.SpriteList.size(), 27u);
   EXPECT_EQ(SoundBank.SoundList.size(), 2u);
   EXPECT_EQ(backend().Notices(),
             (std::vector<std::string>{"Error occured during Init phase!\nCould not load: "

@@ -288,7 +288,7 @@ TEST_F(LevelFileTest, PlayerStarts) {
 }
 
 TEST_F(LevelFileTest, UnknownCodesBuildNothing) {
-  iMapGrid[0][0][0] = 4;
+  iMapGrid[0][0][0] = 5;
   iMapGrid[1][0][0] = 7;
   iMapGrid[2][0][0] = 3;
   iMapGrid[0][1][0] = 255;

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "levels/level_file.h"
 #include "media/stick_fade.h"
 #include "screens/menu_button.h"
+#include "screens/test_state.h"
 #include "support/headless_fixture.h"
+#include "support/level_fixture.h"
 #include "world/game_object.h"
 #include "world/tiles.h"
 
@@ -20,7 +24,7 @@ const char* const kPaletteImages[][2] = {
     {"CRATE", "crate.png"},     {"STONE", "stone.png"},
     {"BOULDER", "boulder.png"}, {"CRYSTAL", "crystal.png"},
     {"KEY", "key.png"},         {"TARGETTILE_RED", "target.png"},
-    {"PLAYER", "player.png"},
+    {"PLAYER", "player.png"},   {"PIT", "pit.png"},
 };
 
 // Any prompt still open after this many of its own frames has lost its way.
@@ -98,6 +102,14 @@ class MapEditorTest : public HeadlessFixture {
     return Keys(std::vector<int>(count, vk::Backspace));
   }
 
+  // Frames of input that the editor's own frames take, one a frame (each is
+  // applied when a frame is presented), then one frame without input.
+  void Act(std::vector<InputFrame> frames) {
+    frames.push_back(InputFrame{});
+    backend().QueueInput(frames);
+    for (std::size_t i = 0; i <= frames.size(); ++i) Frame();
+  }
+
   // Opens a prompt with its key and answers it with the queued frames.
   void Prompt(int key, const std::vector<std::vector<InputFrame>>& parts) {
     for (const auto& part : parts) backend().QueueInput(part);
@@ -159,7 +171,7 @@ class MapEditorFileTest : public MapEditorTest {
 TEST_F(MapEditorTest, CreateFillsThePaletteAndStartsOnGrass) {
   EXPECT_EQ(editor->strID, "MAPEDITORSTATE");
   const std::vector<std::vector<std::string>> expected = {
-      {"", "GRASS", "WALL", "ICE", "", "", "", "", "", ""},
+      {"", "GRASS", "WALL", "ICE", "PIT", "", "", "", "", ""},
       {"", "DOOR", "CRATE", "STONE", "BOULDER", "CRYSTAL", "KEY", "", "", ""},
       {"", "TARGETTILE_RED", "PLAYER", "", "", "", "", "", "", ""},
   };
@@ -208,6 +220,35 @@ TEST_F(MapEditorTest, PaintsAndErasesOnTheSelectedLayerOnly) {
   MouseAt(CellX(20), CellY(20));
   Frame();
   EXPECT_EQ(iMapGrid[1][20][20], 0);
+}
+
+TEST_F(MapEditorTest, NoCrystalOrKeyIsPutIntoAPit) {
+  struct Case {
+    int ground, object;  // the cell before
+    int layer, code;     // what is painted
+    int groundAfter, objectAfter;
+  } const cases[] = {
+      {code::Pit, 0, layer::Object, code::Crystal, code::Pit, 0},
+      {code::Pit, 0, layer::Object, code::Key, code::Pit, 0},
+      {code::Pit, 0, layer::Object, code::Crate, code::Pit, code::Crate},
+      {code::Floor, code::Crystal, layer::Ground, code::Pit, code::Floor, code::Crystal},
+      {code::Floor, code::Key, layer::Ground, code::Pit, code::Floor, code::Key},
+      {code::Floor, code::Boulder, layer::Ground, code::Pit, code::Pit, code::Boulder},
+      {code::Ice, code::Crystal, layer::Ground, code::Floor, code::Floor, code::Crystal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.layer) + ":" + std::to_string(c.code));
+    iMapGrid[layer::Ground][6][6] = c.ground;
+    iMapGrid[layer::Object][6][6] = c.object;
+    iSelectedLayer = c.layer;
+    iSelectedCode = c.code;
+    MouseAt(CellX(6), CellY(6), true);
+    Frame();
+    MouseAt(CellX(20), CellY(20));
+    Frame();
+    EXPECT_EQ(iMapGrid[layer::Ground][6][6], c.groundAfter);
+    EXPECT_EQ(iMapGrid[layer::Object][6][6], c.objectAfter);
+  }
 }
 
 TEST_F(MapEditorTest, CursorCellTruncatesTowardZero) {
@@ -312,8 +353,8 @@ TEST_F(MapEditorTest, NewMapClearsEveryLayerAndRenames) {
   iMapGrid[0][4][4] = 200;
   strCurrentMap = "MY LEVEL";
   MouseAt(10, 590);
-  backend().TapKey('N');
-  Frame();
+  // Painted and never saved: the editor asks first, and D discards.
+  Prompt('N', {Keys({'D'})});
   for (const int cell : GridBytes()) ASSERT_EQ(cell, 0);
   EXPECT_EQ(strCurrentMap, "UNTITLED");
 }
@@ -438,6 +479,25 @@ TEST_F(MapEditorTest, ExitReturnsToTheMenuWithATransition) {
   EXPECT_TRUE(liGameObjects.empty());
 }
 
+// Frames that type text as the keyboard makes it, one character a frame.
+std::vector<InputFrame> Typed(const std::string& text) {
+  std::vector<InputFrame> frames;
+  for (const char c : text) {
+    InputFrame frame;
+    frame.text = std::string(1, c);
+    frames.push_back(frame);
+  }
+  return frames;
+}
+
+std::vector<InputFrame> ClickAt(int x, int y) {
+  InputFrame frame;
+  frame.mouseX = x;
+  frame.mouseY = y;
+  frame.clicks = {kMouseLeft};
+  return {frame};
+}
+
 TEST_F(MapEditorFileTest, SaveAndLoadThroughThePrompts) {
   iMapGrid[0][0][0] = 1;
   iMapGrid[0][29][24] = 3;
@@ -446,82 +506,263 @@ TEST_F(MapEditorFileTest, SaveAndLoadThroughThePrompts) {
   iMapGrid[1][2][2] = 201;  // a code with no image is kept as it is
   const auto painted = GridBytes();
   MouseAt(10, 590);
-  Prompt('S', {Backspaces(8), Text("MY LEVEL 2"), Keys({vk::Enter})});
-  EXPECT_EQ(strCurrentMap, "MY LEVEL 2");
-  const std::string bytes = ReadFileText(UserLevel("MY LEVEL 2"));
+  Prompt('S', {Typed("My Level 2"), Keys({vk::Enter})});
+  EXPECT_EQ(strCurrentMap, "My Level 2");
+  const std::string bytes = ReadFileText(UserLevel("My Level 2"));
   ASSERT_EQ(bytes.size(), 2250u);
   EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 1);
   EXPECT_EQ(static_cast<unsigned char>(bytes[29 * 25 + 24]), 3);
   EXPECT_EQ(static_cast<unsigned char>(bytes[750 + 7 * 25 + 8]), 6);
   EXPECT_EQ(static_cast<unsigned char>(bytes[1500 + 1 * 25 + 1]), 2);
   EXPECT_EQ(static_cast<unsigned char>(bytes[750 + 2 * 25 + 2]), 201);
-  EXPECT_EQ(UserLevelFiles(), std::vector<std::string>{"MY LEVEL 2"}) << "no temporary file is left behind";
+  EXPECT_EQ(UserLevelFiles(), std::vector<std::string>{"My Level 2"}) << "no temporary file is left behind";
   EXPECT_TRUE(backend().Notices().empty());
+  ASSERT_FALSE(EditorMessage().empty());
+  EXPECT_EQ(EditorMessage()[0], "Saved as My Level 2");
+  EXPECT_FALSE(EditorHasUnsavedChanges());
 
+  // Saved: NEW asks nothing.
   backend().TapKey('N');
   Frame();
   EXPECT_EQ(strCurrentMap, "UNTITLED");
-  Prompt('L', {Backspaces(8), Text("MY LEVEL 2"), Keys({vk::Enter})});
+  Prompt('L', {Keys({vk::Enter})});
   EXPECT_EQ(GridBytes(), painted);
-  EXPECT_EQ(strCurrentMap, "MY LEVEL 2");
+  EXPECT_EQ(strCurrentMap, "My Level 2");
   EXPECT_TRUE(backend().Notices().empty());
 }
 
-TEST_F(MapEditorFileTest, PromptFramesShowTheNameAsItIsTyped) {
+TEST_F(MapEditorFileTest, TheNamePromptStartsEmptyOrWithTheLevelsOwnName) {
   MouseAt(10, 590);
   backend().ClearDrawLog();
-  Prompt('S', {Backspaces(8), Text("AB"), Keys({vk::Enter})});
-  const auto shown = Texts("Save as: AB");
-  ASSERT_EQ(shown.size(), 1u) << "the frame in which the B was typed";
-  EXPECT_EQ(shown[0].x, static_cast<float>(400 - TextWidth("Save as: AB") / 2));
-  EXPECT_EQ(shown[0].y, 250.0f);
-  EXPECT_EQ(Texts("Save as: UNTITLE").size(), 1u);
-  const auto hints = Texts("Press Esc to cancel");
-  ASSERT_GE(hints.size(), 11u);
-  EXPECT_EQ(hints[0].x, static_cast<float>(400 - TextWidth("Press Esc to cancel") / 2 + 20));
-  EXPECT_EQ(hints[0].y, 350.0f);
-  EXPECT_EQ(hints[0].scaleX, 0.8f);
-  // Every prompt frame starts with the background and ends with a present.
-  const auto& log = backend().DrawLog();
-  for (std::size_t i = 0; i + 1 < log.size(); ++i)
-    if (log[i].kind == DrawCall::Kind::Text && log[i].text.rfind("Save as: ", 0) == 0) {
-      ASSERT_GE(i, 1u);
-      EXPECT_EQ(log[i - 1].imagePath, "background.png");
-    }
-  EXPECT_EQ(ReadFileText(UserLevel("AB")).size(), 2250u);
-}
-
-TEST_F(MapEditorFileTest, EnterWithoutTypingUsesTheCurrentName) {
-  iMapGrid[1][3][3] = 5;
-  MouseAt(10, 590);
-  Prompt('S', {Keys({vk::Enter})});
-  EXPECT_EQ(ReadFileText(UserLevel("UNTITLED")).size(), 2250u);
-  iMapGrid[1][3][3] = 0;
+  Prompt('S', {Keys({vk::Escape})});
+  EXPECT_EQ(Texts("Save as: _").size(), 1u) << "a new level's prompt starts empty";
+  WriteWholeFile(UserLevel("Mine"), std::string(2250, '\x01'));
   Prompt('L', {Keys({vk::Enter})});
-  EXPECT_EQ(iMapGrid[1][3][3], 5);
+  backend().ClearDrawLog();
+  Prompt('S', {Keys({vk::Escape})});
+  EXPECT_EQ(Texts("Save as: Mine_").size(), 1u);
 }
 
-TEST_F(MapEditorFileTest, EscCancelsBothPrompts) {
-  iMapGrid[0][1][1] = 2;
-  const auto before = GridBytes();
+// What is typed is what the file is called; characters a name cannot hold
+// are refused as they are typed, with the reason on screen.
+TEST_F(MapEditorFileTest, NamesKeepCaseTakeFortyCharactersAndNeverLeaveTheFolder) {
+  struct Case {
+    std::string typed;
+    std::string saved;    // "" when nothing can be saved
+    std::string refusal;  // a part of the reason shown, "" when none
+  };
+  const std::vector<Case> cases = {
+      {"MixedCase level", "MixedCase level", ""},
+      {"lower case", "lower case", ""},
+      {std::string(45, 'x'), std::string(40, 'x'), "at most 40"},
+      {"../x", "x", "'/'"},
+      {"a/b\\c", "abc", "'/'"},
+      {"..", "", "start with '.'"},
+      {"key=value", "keyvalue", "'='"},
+      {" lead", "lead", "start with a blank"},
+      {"caf\xC3\xA9", "caf", "plain letters"},
+      {"Ann's #1 (v2)", "Ann's #1 (v2)", ""},
+  };
   MouseAt(10, 590);
-  Prompt('S', {Backspaces(3), Text("X"), Keys({vk::Escape})});
-  EXPECT_EQ(strCurrentMap, "UNTITLED");
-  EXPECT_TRUE(UserLevelFiles().empty());
-
-  WriteWholeFile(UserLevel("OTHER"), std::string(2250, '\x03'));
-  Prompt('L', {Backspaces(8), Text("OTHER"), Keys({vk::Escape})});
-  EXPECT_EQ(GridBytes(), before);
-  EXPECT_EQ(strCurrentMap, "UNTITLED");
-  EXPECT_TRUE(backend().Notices().empty());
-  // The editor runs on normally afterwards.
-  MouseAt(CellX(4), CellY(4), true);
-  Frame();
-  EXPECT_EQ(iMapGrid[0][4][4], 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TMAPEDITORSTATE::FlushMap();  // each name on a new level, whose prompt starts empty
+    backend().ClearDrawLog();
+    if (c.saved.empty()) {
+      // Enter is refused; Esc leaves.
+      Prompt('S', {Typed(c.typed), Keys({vk::Enter}), Keys({vk::Escape})});
+    } else {
+      Prompt('S', {Typed(c.typed), Keys({vk::Enter})});
+      EXPECT_EQ(strEditorLevelName, c.saved);
+      EXPECT_EQ(ReadFileText(UserLevel(c.saved)).size(), 2250u);
+    }
+    if (!c.refusal.empty()) {
+      bool shown = false;
+      for (const auto& call : backend().DrawLog())
+        if (call.kind == DrawCall::Kind::Text && call.text.find(c.refusal) != std::string::npos) shown = true;
+      EXPECT_TRUE(shown) << c.refusal;
+    }
+  }
+  // Nothing but the accepted names reached the folder, and nothing left it.
+  std::vector<std::string> expected;
+  for (const Case& c : cases)
+    if (!c.saved.empty()) expected.push_back(c.saved);
+  auto files = UserLevelFiles();
+  std::sort(files.begin(), files.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(files, expected);
+  EXPECT_FALSE(std::filesystem::exists(UserLevel("../x")));
 }
 
-// Left Ctrl + X and the window's close end the game from inside either
-// prompt, as everywhere else; nothing is saved or loaded on the way out.
+TEST_F(MapEditorFileTest, SavingOverAnotherLevelAsksFirst) {
+  const std::string old(2250, '\x01');
+  WriteWholeFile(UserLevel("Taken"), old);
+  iMapGrid[0][3][3] = 2;
+  MouseAt(10, 590);
+  Prompt('S', {Typed("Taken"), Keys({vk::Enter}), Keys({'C'})});
+  EXPECT_EQ(ReadFileText(UserLevel("Taken")), old) << "CANCEL keeps the other level";
+  EXPECT_TRUE(EditorHasUnsavedChanges());
+  Prompt('S', {Typed("Taken"), Keys({vk::Enter}), Keys({'R'})});
+  EXPECT_EQ(static_cast<unsigned char>(ReadFileText(UserLevel("Taken"))[3 * 25 + 3]), 2) << "REPLACE writes";
+  // Its own name again: no question.
+  iMapGrid[0][4][4] = 2;
+  Prompt('S', {Keys({vk::Enter})});
+  EXPECT_EQ(static_cast<unsigned char>(ReadFileText(UserLevel("Taken"))[4 * 25 + 4]), 2);
+}
+
+// EXIT, LOAD and NEW with unsaved changes: SAVE saves and goes on, DISCARD
+// goes on, CANCEL (or Esc) stays with the level as it is.
+TEST_F(MapEditorFileTest, UnsavedChangesAreNeverLostWithoutAnAnswer) {
+  WriteWholeFile(UserLevel("Other"), std::string(2250, '\x03'));
+  struct Case {
+    int key;
+    std::vector<std::vector<InputFrame>> answer;
+    bool goesOn;
+    bool saved;
+  };
+  const std::vector<Case> cases = {
+      {vk::Escape, {Keys({'C'})}, false, false},
+      {vk::Escape, {Keys({vk::Escape})}, false, false},
+      {vk::Escape, {Keys({'D'})}, true, false},
+      {vk::Escape, {Keys({'S'}), Typed("Kept"), Keys({vk::Enter})}, true, true},
+      {'L', {Keys({'C'})}, false, false},
+      {'L', {Keys({'D'}), Keys({vk::Down}), Keys({vk::Enter})}, true, false},
+      {'L', {Keys({'S'}), Typed("Kept"), Keys({vk::Enter}), Keys({vk::Down}), Keys({vk::Enter})}, true, true},
+      {'N', {Keys({'C'})}, false, false},
+      {'N', {Keys({'D'})}, true, false},
+      {'N', {Keys({'S'}), Typed("Kept"), Keys({vk::Enter})}, true, true},
+  };
+  MouseAt(10, 590);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, static_cast<char>(c.key)) + " answer " + std::to_string(&c - cases.data()));
+    std::filesystem::remove(UserLevel("Kept"));
+    TMAPEDITORSTATE::FlushMap();
+    strActiveState = "MAPEDITORSTATE";
+    iMapGrid[1][9][9] = 6;
+    const auto painted = GridBytes();
+    Prompt(c.key, c.answer);
+    EXPECT_EQ(std::filesystem::exists(UserLevel("Kept")), c.saved);
+    if (!c.goesOn) {
+      EXPECT_EQ(GridBytes(), painted);
+      EXPECT_EQ(strActiveState, "MAPEDITORSTATE");
+      EXPECT_TRUE(EditorHasUnsavedChanges());
+    } else if (c.key == vk::Escape) {
+      EXPECT_EQ(strActiveState, "MENUSTATE");
+    } else if (c.key == 'L') {
+      EXPECT_EQ(strEditorLevelName, "Other");
+      EXPECT_EQ(iMapGrid[0][0][0], 3);
+    } else {
+      EXPECT_EQ(iMapGrid[1][9][9], 0);
+      EXPECT_EQ(strEditorLevelName, "");
+    }
+  }
+}
+
+TEST_F(MapEditorFileTest, UndoAndRedoGoThroughPaintEraseClearAndLoad) {
+  WriteWholeFile(UserLevel("Loaded"), std::string(2250, '\x03'));
+  MouseAt(10, 590);
+  std::vector<std::vector<int>> states = {GridBytes()};
+  std::vector<std::string> names = {""};
+  // A stroke over three cells is one step.
+  iSelectedLayer = 0;
+  iSelectedCode = 2;
+  for (const int column : {4, 5, 6}) {
+    MouseAt(CellX(column), CellY(2), true);
+    Frame();
+  }
+  MouseAt(10, 590);
+  Frame();
+  states.push_back(GridBytes());
+  names.push_back("");
+  MouseAt(CellX(5), CellY(2), false, true);  // erase one of them
+  Frame();
+  MouseAt(10, 590);
+  Frame();
+  states.push_back(GridBytes());
+  names.push_back("");
+  Prompt('N', {Keys({'D'})});  // clear
+  states.push_back(GridBytes());
+  names.push_back("");
+  Prompt('L', {Keys({vk::Enter})});  // load
+  states.push_back(GridBytes());
+  names.push_back("Loaded");
+  ASSERT_EQ(states.size(), 5u);
+  for (std::size_t i = 1; i < states.size(); ++i) ASSERT_NE(states[i], states[i - 1]) << i;
+
+  for (std::size_t i = states.size() - 1; i > 0; --i) {
+    InputFrame undo;
+    undo.keysHeld = {vk::LeftCtrl};
+    undo.keysHit = {'Z'};
+    Act({undo});
+    EXPECT_EQ(GridBytes(), states[i - 1]) << "undo to step " << i - 1;
+    EXPECT_EQ(strEditorLevelName, names[i - 1]);
+  }
+  for (std::size_t i = 1; i < states.size(); ++i) {
+    // The button does what the keys do.
+    Act(ClickAt(40, 40 + 40 * 8 + 16));
+    EXPECT_EQ(GridBytes(), states[i]) << "redo to step " << i;
+    EXPECT_EQ(strEditorLevelName, names[i]);
+  }
+  // A new change forgets what could be redone.
+  Act(ClickAt(40, 40 + 40 * 7 + 16));  // UNDO
+  iSelectedLayer = 1;
+  iSelectedCode = 5;
+  MouseAt(CellX(1), CellY(1), true);
+  Frame();
+  MouseAt(10, 590);
+  Frame();
+  const auto afterPaint = GridBytes();
+  Act(ClickAt(40, 40 + 40 * 8 + 16));  // REDO: nothing
+  EXPECT_EQ(GridBytes(), afterPaint);
+}
+
+// LOAD's list renames and deletes, each after a question.
+TEST_F(MapEditorFileTest, TheLoadListRenamesAndDeletesWithAQuestion) {
+  WriteWholeFile(UserLevel("Alpha"), std::string(2250, '\x01'));
+  WriteWholeFile(UserLevel("Beta"), std::string(2250, '\x02'));
+  MouseAt(10, 590);
+  InputFrame f2;
+  f2.keysHit = {vk::F1 + 1};
+  // Rename the first to "Gamma", then keep (K) and at last delete (D) Beta.
+  Prompt('L', {{f2},
+               Backspaces(5),
+               Typed("Gamma"),
+               Keys({vk::Enter}),
+               Keys({vk::Delete}),
+               Keys({'K'}),
+               Keys({vk::Delete}),
+               Keys({'D'}),
+               Keys({vk::Escape})});
+  auto files = UserLevelFiles();
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, std::vector<std::string>{"Gamma"});
+  EXPECT_EQ(ReadFileText(UserLevel("Gamma")), std::string(2250, '\x01'));
+  // Renaming onto a taken name changes nothing.
+  WriteWholeFile(UserLevel("Delta"), std::string(2250, '\x04'));
+  Prompt('L', {{f2}, Backspaces(5), Typed("Gamma"), Keys({vk::Enter}), Keys({vk::Escape})});
+  EXPECT_EQ(ReadFileText(UserLevel("Delta")), std::string(2250, '\x04'));
+  EXPECT_EQ(ReadFileText(UserLevel("Gamma")), std::string(2250, '\x01'));
+}
+
+TEST_F(MapEditorFileTest, InfoTextIsWrittenLineByLineAndSavedWithTheLevel) {
+  MouseAt(10, 590);
+  Prompt('T', {Typed("The Title"), Keys({vk::Enter}), Typed("First line"), Keys({vk::Enter}), Typed("a|b"),
+               ClickAt(300, 555)});
+  EXPECT_EQ(strEditorStartText, "The Title|First line|ab|");
+  Prompt('S', {Typed("With Text"), Keys({vk::Enter})});
+  const auto level = ReadBinaryLevel(UserLevel("With Text"));
+  ASSERT_TRUE(level.has_value());
+  EXPECT_EQ(level->startText, "The Title|First line|ab|");
+  // Undo takes the text back as well.
+  InputFrame undo;
+  undo.keysHeld = {vk::LeftCtrl};
+  undo.keysHit = {'Z'};
+  Act({undo});
+  EXPECT_EQ(strEditorStartText, "");
+}
+
+// Left Ctrl + X and the window's close end the game from inside a prompt,
+// as everywhere else; nothing is saved or loaded on the way out.
 TEST_F(MapEditorFileTest, QuitKeysAndTheCloseRequestEndTheGameInsideAPrompt) {
   WriteWholeFile(UserLevel("AB"), std::string(2250, '\x03'));
   InputFrame ctrlX;
@@ -533,8 +774,7 @@ TEST_F(MapEditorFileTest, QuitKeysAndTheCloseRequestEndTheGameInsideAPrompt) {
   for (const int prompt : {'S', 'L'}) {
     for (const InputFrame& quit : {ctrlX, close}) {
       const auto before = GridBytes();
-      backend().QueueInput(Backspaces(8));
-      backend().QueueInput(Text("AB"));
+      backend().QueueInput(Typed("AB"));
       backend().QueueInput(quit);
       backend().TapKey(prompt);
       EXPECT_EQ(editor->OnUpdate(), 0) << "the update ends the program";
@@ -549,45 +789,74 @@ TEST_F(MapEditorFileTest, QuitKeysAndTheCloseRequestEndTheGameInsideAPrompt) {
   }
 }
 
-TEST_F(MapEditorFileTest, EmptyNameCannotBeSaved) {
-  const std::string old(2250, '\x01');
-  WriteWholeFile(UserLevel("KEEP"), old);
-  MouseAt(10, 590);
-  Prompt('S', {Backspaces(8), Keys({vk::Enter})});
-  ASSERT_EQ(backend().Notices().size(), 1u);
-  EXPECT_EQ(backend().Notices()[0], "Unable to create level file to 'Media/Levels/User Levels/'");
-  EXPECT_EQ(strCurrentMap, "");
-  EXPECT_EQ(UserLevelFiles(), std::vector<std::string>{"KEEP"});
-  EXPECT_EQ(ReadFileText(UserLevel("KEEP")), old);
-}
+}  // namespace
 
-TEST_F(MapEditorFileTest, FailedLoadKeepsTheGridAndOffersThePath) {
-  iMapGrid[0][6][6] = 3;
-  const auto before = GridBytes();
-  MouseAt(10, 590);
-  Prompt('L', {Backspaces(8), Text("NOPE"), Keys({vk::Enter})});
-  ASSERT_EQ(backend().Notices().size(), 1u);
-  EXPECT_EQ(backend().Notices()[0], "Couldnt load a level file from: 'Media/Levels/User Levels/NOPE' ");
-  EXPECT_EQ(GridBytes(), before);
-  EXPECT_EQ(strCurrentMap, "Media/Levels/User Levels/NOPE");
+namespace {
 
-  // The next prompt starts with the whole path: too long for letters, but
-  // Backspace shortens it.
-  backend().ClearDrawLog();
-  Prompt('L', {Text("Q"), Backspaces(1), Keys({vk::Escape})});
-  EXPECT_FALSE(Texts("Load Map named: Media/Levels/User Levels/NOPE").empty());
-  EXPECT_TRUE(Texts("Load Map named: Media/Levels/User Levels/NOPEQ").empty());
-  EXPECT_FALSE(Texts("Load Map named: Media/Levels/User Levels/NOP").empty());
-  EXPECT_EQ(strCurrentMap, "Media/Levels/User Levels/NOPE") << "Esc changed nothing";
-}
-
-TEST_F(MapEditorFileTest, TypedNamesHoldOnlyCapitalsDigitsAndBlanks) {
-  MouseAt(10, 590);
-  // Full stop, slash, minus, backslash and the numeric keypad type nothing.
-  Prompt('S', {Backspaces(8), Keys({190, 191, 189, 220, 110, 111, vk::Numpad0}), Text("AZ09 WW"),
-               Text("ABCDEFGHIJ"), Keys({vk::Enter})});
-  EXPECT_EQ(strCurrentMap, "AZ09 WWABCDEFG") << "at most 14 characters";
-  EXPECT_EQ(UserLevelFiles(), std::vector<std::string>{"AZ09 WWABCDEFG"});
+// Test-play: P plays the editor's level from its info box; Esc, QUIT TO
+// MENU and finishing all come back to the editor with the grid, text, name
+// and selection exactly as they were, whatever play did to the grid.
+TEST_F(MapEditorTest, TestPlayReturnsToTheEditorWithTheLevelAsItWas) {
+  TTESTSTATE::Create();
+  TAPPSTATE* play = NewAppState;
+  const LevelData level = ParseTestLevel("#####\n#P.K#\n#####\n");
+  enum class Way { Escape, QuitToMenu, Finish };
+  for (const Way way : {Way::Escape, Way::QuitToMenu, Way::Finish}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    LevelDataToGrid(level);
+    strEditorStartText = "Trial|Walk right.|";
+    strEditorLevelName = "Trial";
+    iSelectedLayer = 1;
+    iSelectedCode = 4;
+    strActiveState = "MAPEDITORSTATE";
+    const EditorSnapshot before = CurrentEditorSnapshot();
+    MouseAt(10, 590);
+    backend().TapKey('P');
+    Frame();
+    ASSERT_EQ(strActiveState, "TESTSTATE");
+    EXPECT_EQ(iShowInfo, 1) << "the info box comes first";
+    EXPECT_EQ(strInfoLines[0], "Trial|");
+    iMapGrid[0][0][0] = 9;  // nothing play does to the grid reaches the editor
+    auto step = [&] {
+      play->OnUpdate();
+      play->OnRender();
+      Flip(kFlipVSync);
+    };
+    backend().TapKey(vk::Enter);
+    step();
+    ASSERT_EQ(iShowInfo, 0);
+    if (way == Way::Escape) {
+      backend().TapKey(vk::Escape);
+      step();
+    } else if (way == Way::QuitToMenu) {
+      // Esc goes straight back; the MENU button pauses.
+      MouseAt(650, 585);
+      step();
+      backend().Click(kMouseLeft);
+      step();
+      ASSERT_EQ(iPaused, 1);
+      MouseAt(400, 250);
+      step();
+      backend().Click(kMouseLeft);
+      step();
+      step();
+    } else {
+      backend().SetKeyHeld(vk::Right, true);
+      for (int i = 0; i < 200 && iLevelCompleted == 0; ++i) step();
+      backend().SetKeyHeld(vk::Right, false);
+      ASSERT_EQ(iLevelCompleted, 1);
+      backend().TapKey(vk::Enter);
+      step();
+    }
+    EXPECT_EQ(strActiveState, "MAPEDITORSTATE");
+    EXPECT_EQ(CurrentEditorSnapshot(), before);
+    EXPECT_EQ(iSelectedLayer, 1);
+    EXPECT_EQ(iSelectedCode, 4);
+    EXPECT_TRUE(liGameObjects.empty());
+    ASSERT_FALSE(EditorMessage().empty());
+    EXPECT_EQ(EditorMessage()[0],
+              way == Way::Finish ? "Test play finished in 2 moves, crystals 0 of 0" : "Back from test play");
+  }
 }
 
 }  // namespace

@@ -15,7 +15,8 @@
 
 // The real objects after a replay, in the model's terms.
 struct RealState {
-  ReplayResult replay;
+  ReplayResult replay;  // its objects without the pits
+  std::vector<int> pitsFilled;
   std::vector<int> tileActive;
   int checkTick = 0;
 };
@@ -24,7 +25,14 @@ struct RealState {
 inline RealState ReadReal(ReplayResult replay) {
   RealState real;
   real.replay = std::move(replay);
+  // The pits are ground: the model keeps only whether each is filled.
+  std::vector<ReplayObject> objects;
+  for (const ReplayObject& o : real.replay.objects)
+    if (o.id != "PIT" && o.id != "PIT_FILLED") objects.push_back(o);
+  real.replay.objects = std::move(objects);
   for (const auto& object : liGameObjects) {
+    if (object->kind == Kind::Pit || object->kind == Kind::FilledPit)
+      real.pitsFilled.push_back(object->kind == Kind::FilledPit ? 1 : 0);
     if (const auto* tile = dynamic_cast<const TTARGETTILE*>(object.get())) {
       real.tileActive.push_back(tile->iActive);
       real.checkTick = tile->iCheckTick;
@@ -51,6 +59,10 @@ inline std::string Describe(const solver::RestState& s) {
       << "; objects";
   for (const auto& o : s.objects)
     out << " (" << o.x << "," << o.y << " d" << o.dir << (o.visible ? "" : " gone") << ")";
+  if (!s.pitsFilled.empty()) {
+    out << "; pits filled";
+    for (const auto filled : s.pitsFilled) out << " " << static_cast<int>(filled);
+  }
   return out.str();
 }
 
@@ -83,6 +95,13 @@ inline std::string Compare(const solver::Level& level, const solver::RestState& 
            << m.x << "," << m.y << ");";
     if (withFacing && o.dir != m.dir)
       diff << " object " << i << " (" << o.id << ") dir " << o.dir << " vs " << m.dir << ";";
+  }
+  if (real.pitsFilled.size() != model.pitsFilled.size()) {
+    diff << " pit count " << real.pitsFilled.size() << " vs model " << model.pitsFilled.size() << ";";
+  } else {
+    for (std::size_t j = 0; j < real.pitsFilled.size(); ++j)
+      if (real.pitsFilled[j] != model.pitsFilled[j])
+        diff << " pit " << j << " filled " << real.pitsFilled[j] << ";";
   }
   if (withTiles) {
     for (std::size_t t = 0; t < real.tileActive.size(); ++t)

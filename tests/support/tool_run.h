@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "levels/level_file.h"
+#include "support/headless_fixture.h"
+#include "support/level_fixture.h"
 #include "tool/commands.h"
 
 struct ToolRun {
@@ -27,3 +30,16 @@ inline ToolRun RunGlenrow(const std::vector<std::string>& args) {
   run.err = err.str();
   return run;
 }
+
+// A world fixture with a scratch folder where tool tests write their levels.
+class ToolLevelFixture : public WorldFixture {
+ protected:
+  // Writes a level drawn as text as a binary level file and returns its path.
+  std::string Level(const std::string& name, const std::string& text) {
+    const std::string path = dir_.File(name);
+    std::string why;
+    EXPECT_TRUE(WriteLevelFile(path, ParseTestLevel(text), LevelFileKind::Binary, &why)) << why;
+    return path;
+  }
+  TempDir dir_;
+};

@@ -23,16 +23,7 @@
 
 namespace {
 
-class HintTest : public WorldFixture {
- protected:
-  std::string Level(const std::string& name, const std::string& text) {
-    const std::string path = dir_.File(name);
-    std::string why;
-    EXPECT_TRUE(WriteLevelFile(path, ParseTestLevel(text), LevelFileKind::Binary, &why)) << why;
-    return path;
-  }
-  TempDir dir_;
-};
+class HintTest : public ToolLevelFixture {};
 
 // The key lies behind the cell left of the crate; pushing the crate there
 // shuts it in for good. The crystal is in the same kind of nook.

@@ -12,17 +12,7 @@
 
 namespace {
 
-class ReplayToolTest : public WorldFixture {
- protected:
-  // Writes a level as a binary file and returns its path.
-  std::string Level(const std::string& name, const std::string& text) {
-    const std::string path = dir_.File(name);
-    std::string why;
-    EXPECT_TRUE(WriteLevelFile(path, ParseTestLevel(text), LevelFileKind::Binary, &why)) << why;
-    return path;
-  }
-  TempDir dir_;
-};
+class ReplayToolTest : public ToolLevelFixture {};
 
 TEST_F(ReplayToolTest, PrintsTheOutcomeAsOneLineOfJson) {
   const std::string path = Level("level", R"(

@@ -34,8 +34,9 @@ long EnvOr(const char* name, long fallback) {
 }
 
 // A random level of at most 7 x 7 cells: mostly walled in, sometimes open to
-// the void, sometimes against the edge of the grid.
-LevelData RandomLevel(std::mt19937& rng) {
+// the void, sometimes against the edge of the grid. With pits, some ground is
+// an open pit (never under a crystal or key, nor under the player's start).
+LevelData RandomLevel(std::mt19937& rng, bool pits = false) {
   auto chance = [&rng](int percent) { return static_cast<int>(rng() % 100) < percent; };
   auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   LevelData level;
@@ -49,47 +50,72 @@ LevelData RandomLevel(std::mt19937& rng) {
   if (chance(15)) oy = chance(50) ? 1 : iMapHeight - 1 - h;
   if (!walled && chance(50)) ox = chance(50) ? 0 : iMapWidth - w;
   const int iceShare = below(50);
+  const int pitShare = pits ? 5 + below(20) : 0;
+  constexpr int kObjects[] = {code::Door, code::Crate, code::Stone, code::Boulder, code::Crystal, code::Key};
   for (int x = ox - 1; x <= ox + w; ++x) {
     for (int y = oy - 1; y <= oy + h; ++y) {
       if (x < 0 || y < 0 || x >= iMapWidth || y >= iMapHeight) continue;
       const bool border = x == ox - 1 || y == oy - 1 || x == ox + w || y == oy + h;
       if (border) {
-        cells[0][x][y] = walled ? 2 : 0;
+        cells[layer::Ground][x][y] = walled ? code::Wall : code::Empty;
         continue;
       }
       const int g = below(100);
-      cells[0][x][y] = g < 8 ? 2 : g < 12 ? 0 : g < 12 + iceShare ? 3 : 1;
+      cells[layer::Ground][x][y] = g < 8               ? code::Wall
+                                   : g < 12            ? code::Empty
+                                   : g < 12 + iceShare ? code::Ice
+                                                       : code::Floor;
       const int o = below(100);
       // door, crate, stone, boulder, crystal, key
-      cells[1][x][y] = o < 5 ? 1 : o < 19 ? 2 : o < 24 ? 3 : o < 32 ? 4 : o < 37 ? 5 : o < 40 ? 6 : 0;
-      if (chance(12)) cells[2][x][y] = 1;
+      const int object = o < 5 ? 0 : o < 19 ? 1 : o < 24 ? 2 : o < 32 ? 3 : o < 37 ? 4 : o < 40 ? 5 : -1;
+      cells[layer::Object][x][y] = object < 0 ? code::Empty : kObjects[object];
+      if (chance(12)) cells[layer::Marker][x][y] = code::TargetTile;
+      if (pits && below(100) < pitShare && cells[layer::Object][x][y] != code::Crystal &&
+          cells[layer::Object][x][y] != code::Key)
+        cells[layer::Ground][x][y] = code::Pit;
     }
   }
-  cells[2][ox + below(w)][oy + below(h)] = 2;
+  const int sx = ox + below(w);
+  const int sy = oy + below(h);
+  cells[layer::Marker][sx][sy] = code::PlayerStart;
+  if (cells[layer::Ground][sx][sy] == code::Pit) cells[layer::Ground][sx][sy] = code::Floor;
   bool hasKey = false;
   for (int x = ox; x < ox + w; ++x)
-    for (int y = oy; y < oy + h; ++y) hasKey = hasKey || cells[1][x][y] == 6;
+    for (int y = oy; y < oy + h; ++y) hasKey = hasKey || cells[layer::Object][x][y] == code::Key;
   if (!hasKey) {
     // Far off in a walled pocket, so the level does not end at its first frame.
-    cells[0][28][23] = 1;
-    cells[1][28][23] = 6;
-    cells[0][27][23] = cells[0][29][23] = cells[0][28][22] = cells[0][28][24] = 2;
+    cells[layer::Ground][28][23] = code::Floor;
+    cells[layer::Object][28][23] = code::Key;
+    cells[layer::Ground][27][23] = cells[layer::Ground][29][23] = cells[layer::Ground][28][22] =
+        cells[layer::Ground][28][24] = code::Wall;
   }
   return level;
 }
 
-class SolverModelTest : public HeadlessFixture {};
+class SolverModelTest : public HeadlessFixture {
+ protected:
+  void CompareRandomLevels(bool pits, long seed);
+};
 
 TEST_F(SolverModelTest, EveryCommandFromEveryRestingStateMatchesTheRealObjects) {
+  CompareRandomLevels(false, EnvOr("GLENROW_MODEL_SEED", 20240611));
+}
+
+TEST_F(SolverModelTest, WithPitsEveryCommandFromEveryRestingStateMatchesTheRealObjects) {
+  CompareRandomLevels(true, EnvOr("GLENROW_MODEL_SEED", 20240611) + 1);
+}
+
+void SolverModelTest::CompareRandomLevels(bool pits, long seed) {
   const long levels = EnvOr("GLENROW_MODEL_LEVELS", 2000);
   const long depth = EnvOr("GLENROW_MODEL_DEPTH", 3);
-  const long seed = EnvOr("GLENROW_MODEL_SEED", 20240611);
   std::mt19937 rng(static_cast<unsigned>(seed));
+  long withPits = 0;
   long compared = 0;
   int failures = 0;
   for (long n = 0; n < levels && failures < 5; ++n) {
-    const LevelData data = RandomLevel(rng);
+    const LevelData data = RandomLevel(rng, pits);
     const solver::Level level(SolverGridOf(data));
+    if (!level.pits().empty()) ++withPits;
     solver::Sim sim(level);
     solver::Sim keyed(level);
     std::vector<std::uint8_t> key(sim.keySize());
@@ -175,6 +201,10 @@ TEST_F(SolverModelTest, EveryCommandFromEveryRestingStateMatchesTheRealObjects) 
     }
   }
   EXPECT_GT(compared, levels);
+  // Most pit levels must really hold pits, or the pit rules go unproven.
+  if (pits) {
+    EXPECT_GT(withPits, levels / 2);
+  }
   RecordProperty("commands_compared", static_cast<int>(compared));
 }
 

@@ -23,7 +23,7 @@ constexpr Expected kExpected[] = {
     {layer::Object, code::Crate, "CRATE"},     {layer::Object, code::Stone, "STONE"},
     {layer::Object, code::Boulder, "BOULDER"}, {layer::Object, code::Crystal, "CRYSTAL"},
     {layer::Object, code::Key, "KEY"},         {layer::Marker, code::TargetTile, "TARGETTILE"},
-    {layer::Marker, code::PlayerStart, ""},
+    {layer::Marker, code::PlayerStart, ""},    {layer::Ground, code::Pit, "PIT"},
 };
 
 class GridCodesTest : public WorldFixture {};
@@ -63,7 +63,7 @@ TEST_F(GridCodesTest, EveryCodeHasOneRowAndBuildsItsObject) {
 
 TEST_F(GridCodesTest, UnknownCodesHaveNoRow) {
   for (const auto& [layerIndex, codeValue] :
-       {std::pair{0, 0}, {1, 0}, {0, 4}, {1, 7}, {2, 3}, {3, 1}, {-1, 1}, {1, 255}, {0, -5}})
+       {std::pair{0, 0}, {1, 0}, {0, 5}, {1, 7}, {2, 3}, {3, 1}, {-1, 1}, {1, 255}, {0, -5}})
     EXPECT_EQ(FindGridCode(layerIndex, codeValue), nullptr) << layerIndex << "," << codeValue;
 }
 

@@ -154,7 +154,20 @@ bool InputCore::TakeKeyHit(int key) {
   return true;
 }
 
+void InputCore::TextEvent(const std::string& text) {
+  // Nobody types this much between two frames; a stuck source cannot grow it.
+  constexpr std::size_t kMaxPendingText = 4096;
+  if (text_.size() + text.size() <= kMaxPendingText) text_ += text;
+}
+
+std::string InputCore::TakeText() {
+  std::string text;
+  text.swap(text_);
+  return text;
+}
+
 void InputCore::FlushKeys() {
+  text_.clear();
   keyHits_.fill(0);
   keyHeld_.fill(false);
   keysReleasedAtPresent_.clear();

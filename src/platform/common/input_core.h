@@ -15,6 +15,7 @@
 #include <array>
 #include <deque>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -37,6 +38,8 @@ class InputCore {
   void ButtonEvent(int button, bool down);
   void SetButtonHeld(int button, bool held);
   void WheelEvent(int steps) { wheel_ += steps; }
+  // Characters typed (UTF-8), as the keyboard layout makes them.
+  void TextEvent(const std::string& text);
   void SetMouse(int x, int y) {
     mouseX_ = x;
     mouseY_ = y;
@@ -65,6 +68,8 @@ class InputCore {
   int MouseY() const { return mouseY_; }
   // Wheel steps since the last query (positive away from the player); resets it.
   int MouseWheel();
+  // Text typed since the last query or flush; takes it.
+  std::string TakeText();
 
  private:
   void OneKeyEvent(int key, bool down);
@@ -81,4 +86,5 @@ class InputCore {
   std::set<int> buttonsReleasedAtPresent_;
   int mouseX_ = 0, mouseY_ = 0;
   int wheel_ = 0;
+  std::string text_;
 };

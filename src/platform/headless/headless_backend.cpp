@@ -386,6 +386,7 @@ void HeadlessBackend::ApplyInput(const InputFrame& frame) {
   if (frame.mouseX || frame.mouseY)
     input_.SetMouse(frame.mouseX.value_or(input_.MouseX()), frame.mouseY.value_or(input_.MouseY()));
   if (frame.wheel != 0) input_.WheelEvent(frame.wheel);
+  if (!frame.text.empty()) input_.TextEvent(frame.text);
   if (frame.closeRequest) closeRequested_ = true;
   if (frame.suspended) suspended_ = *frame.suspended;
 }

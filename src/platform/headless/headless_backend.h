@@ -47,6 +47,7 @@ struct InputFrame {
   std::optional<int> mouseX, mouseY;
   std::set<int> buttonsHeld;  // 1 left, 2 right, 3 middle
   std::vector<int> clicks;    // clicks during the frame
+  std::string text;           // characters typed during the frame (with keysHit for their keys)
   int wheel = 0;              // wheel steps, positive away from the player
   bool closeRequest = false;
   std::optional<bool> suspended;  // unchanged when not given
@@ -77,6 +78,7 @@ class HeadlessBackend : public PlatformBackend {
   void Click(int button);  // one click, held only until the next present
   void SetButtonHeld(int button, bool held);
   void TurnWheel(int steps) { input_.WheelEvent(steps); }
+  void TypeText(const std::string& text) { input_.TextEvent(text); }
   void RequestClose() { closeRequested_ = true; }
   void SetSuspended(bool suspended) { suspended_ = suspended; }
   // The player resizes or maximises the window, or presses F11.
@@ -197,6 +199,7 @@ class HeadlessBackend : public PlatformBackend {
   std::vector<int> KeyHitsInOrder() override { return input_.KeyHitsInOrder(); }
   bool TakeKeyHit(int key) override { return input_.TakeKeyHit(key); }
   void FlushKeys() override { input_.FlushKeys(); }
+  std::string TakeTypedText() override { return input_.TakeText(); }
   bool MouseDown(int button) override { return input_.MouseDown(button); }
   int MouseHit(int button) override { return input_.MouseHit(button); }
   void FlushMouse() override { input_.FlushMouse(); }
@@ -220,6 +223,12 @@ class HeadlessBackend : public PlatformBackend {
   int Millisecs() override { return clock_; }
   void Delay(int milliseconds) override;
   void Notify(const std::string& text) override { notices_.push_back(text); }
+  // The clipboard is a string of its own: tests put text there and read what the game copied.
+  std::string GetClipboardText() override { return clipboard_; }
+  bool SetClipboardText(const std::string& text) override {
+    clipboard_ = text;
+    return true;
+  }
   void WriteDebugLine(const std::string& text) override;
   void WriteStdout(const std::string& line) override { stdoutLines_.push_back(line); }
 
@@ -309,6 +318,7 @@ class HeadlessBackend : public PlatformBackend {
   int vsyncCost_ = 0;
   long long totalDelayed_ = 0;
   std::vector<std::string> notices_;
+  std::string clipboard_;
   std::vector<std::string> debugLines_;
   std::vector<std::string> stdoutLines_;
   bool recordDebugAlways_ = true;

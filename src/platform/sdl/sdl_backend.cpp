@@ -1048,6 +1048,9 @@ void SdlBackend::PollSystem() {
         if (const int shared = SharedModifierKey(key)) input_.KeyEvent(shared, down);
         break;
       }
+      case SDL_TEXTINPUT:
+        input_.TextEvent(event.text.text);
+        break;
       case SDL_MOUSEMOTION:
         MapMouse(event.motion.x, event.motion.y);
         break;
@@ -1287,6 +1290,19 @@ void SdlBackend::Notify(const std::string& text) {
   if (!videoReady_) return;
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title_.empty() ? "Notice" : title_.c_str(),
                            text.c_str(), window_);
+}
+
+std::string SdlBackend::GetClipboardText() {
+  if (!videoReady_ || SDL_HasClipboardText() != SDL_TRUE) return "";
+  char* text = SDL_GetClipboardText();
+  if (text == nullptr) return "";
+  std::string copy(text);
+  SDL_free(text);
+  return copy;
+}
+
+bool SdlBackend::SetClipboardText(const std::string& text) {
+  return videoReady_ && SDL_SetClipboardText(text.c_str()) == 0;
 }
 
 void SdlBackend::WriteDebugLine(const std::string& text) {

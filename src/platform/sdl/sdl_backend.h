@@ -96,6 +96,7 @@ class SdlBackend : public PlatformBackend {
   std::vector<int> KeyHitsInOrder() override { return input_.KeyHitsInOrder(); }
   bool TakeKeyHit(int key) override { return input_.TakeKeyHit(key); }
   void FlushKeys() override;
+  std::string TakeTypedText() override { return input_.TakeText(); }
   bool MouseDown(int button) override { return input_.MouseDown(button); }
   int MouseHit(int button) override { return input_.MouseHit(button); }
   void FlushMouse() override;
@@ -119,6 +120,8 @@ class SdlBackend : public PlatformBackend {
   int Millisecs() override;
   void Delay(int milliseconds) override;
   void Notify(const std::string& text) override;
+  std::string GetClipboardText() override;
+  bool SetClipboardText(const std::string& text) override;
   void WriteDebugLine(const std::string& text) override;
   void WriteStdout(const std::string& line) override;
 
