@@ -13,6 +13,9 @@ const isolatedUrl = process.env.GAME_URL;
 const plainUrl = process.env.GAME_URL_PLAIN || isolatedUrl;
 const shots = process.env.SHOTS;
 const kSettingsFile = '/home/web_user/.config/tibbit-glenrow-2/Settings.ini';
+const kSharedFolder = '/home/web_user/.local/share/tibbit-glenrow-2/Levels/Shared Levels';
+// A level's share code, as `glenrow share` writes it (of the first level of Frost Hollow).
+const kShareCodeFile = path.join(__dirname, 'shared_level.code');
 
 function sleep(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
@@ -111,7 +114,8 @@ function check(condition, message) {
 
 // Menu -> PLAY! -> the first level of the list -> its info box closed.
 async function enterLevel(page) {
-  await key(page, 'Enter');  // PLAY!, focused first
+  await key(page, 'ArrowDown');  // the keys' focus comes to PLAY!
+  await key(page, 'Enter');
   await settle(page);
   await key(page, 'Enter');  // the level focused in the list
   await settle(page);
@@ -119,15 +123,30 @@ async function enterLevel(page) {
   await settle(page, 800);
 }
 
-// One step in the first direction that changes the picture; returns it and the pictures.
+// The move counter at the bottom left ("Moves: N") as the shape of its
+// white text: the sky behind the level (and the bar's see-through shade over
+// it) moves on its own, the counter only with Tibbit.
+const kMovesBox = { x: 0, y: 578, width: 130, height: 22 };
+function movesCounter(picture) {
+  let shape = '';
+  for (let y = kMovesBox.y; y < kMovesBox.y + kMovesBox.height; ++y) {
+    for (let x = kMovesBox.x; x < kMovesBox.x + kMovesBox.width; ++x) {
+      const i = 4 * (y * picture.width + x);
+      shape += Math.min(picture.data[i], picture.data[i + 1], picture.data[i + 2]) > 180 ? '#' : '.';
+    }
+  }
+  return shape;
+}
+
+// One step in the first direction that counts a move; returns it and the
+// pictures before and after.
 async function walkSomewhere(page) {
   const before = await pixels(page);
   for (const direction of ['ArrowRight', 'ArrowDown', 'ArrowLeft', 'ArrowUp']) {
     await key(page, direction);
     await sleep(700);
     const after = await pixels(page);
-    const share = changed(before, after);
-    if (share > 0.002) return { direction, before, after, share };
+    if (movesCounter(after) !== movesCounter(before)) return { direction, before, after };
   }
   throw new Error('no arrow key walked Tibbit');
 }
@@ -182,10 +201,9 @@ const scenarios = {
     await sleep(700);
     const undone = await pixels(page);
     await shot(page, 'undone');
-    const back = changed(walked.before, undone);
-    check(back < walked.share / 3, `undo left ${back} of the picture changed (the walk ${walked.share})`);
+    check(movesCounter(undone) === movesCounter(walked.before), 'Backspace did not take the move back');
     check(page.problems.length === 0, page.problems.join('; '));
-    return `walked with ${walked.direction} (${(100 * walked.share).toFixed(2)}% of the picture), undone to ${(100 * back).toFixed(2)}%`;
+    return `walked with ${walked.direction}, the move counted and taken back`;
   },
 
   async settings(browser) {
@@ -193,12 +211,12 @@ const scenarios = {
     const before = await page.evaluate((file) => (FS.analyzePath(file).exists ? FS.readFile(file, { encoding: 'utf8' }) : ''), kSettingsFile);
     check(!/^SOUNDS=1$/m.test(before), 'sounds were on before the change');
     const saved = await page.evaluate(() => Module.filesSaved || 0);
-    await key(page, 'ArrowDown', 2);  // OPTIONS
+    await key(page, 'ArrowDown', 3);  // PLAY!, SELECT LEVELPACK, OPTIONS
     await key(page, 'Enter');
     await sleep(400);
-    await key(page, 'Enter');  // SOUNDS, focused first
+    await key(page, 'Enter');  // SOUNDS, where the focus comes first
     await sleep(400);
-    await key(page, 'Enter');  // ON, focused first
+    await key(page, 'Enter');  // ON, likewise
     await page.waitForFunction((n) => (Module.filesSaved || 0) > n, { timeout: 20000 }, saved);
     await page.reload({ waitUntil: 'load' });
     await page.waitForFunction(() => window.Module && Module.loopFrames > 0, { timeout: 120000, polling: 50 });
@@ -206,6 +224,36 @@ const scenarios = {
     check(/^SOUNDS=1$/m.test(after), `after the reload the settings hold: ${JSON.stringify(after)}`);
     check(page.problems.length === 0, page.problems.join('; '));
     return 'SOUNDS=1 kept in the browser across a reload';
+  },
+
+  // A level's code on the browser's clipboard, Ctrl+V in the level list: the
+  // level is kept among the player's files and survives a reload.
+  async paste(browser) {
+    const { page } = await openGame(browser);
+    await browser.defaultBrowserContext().overridePermissions(new URL(isolatedUrl).origin,
+      ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    await page.bringToFront();
+    const code = fs.readFileSync(kShareCodeFile, 'utf8').trim();
+    await page.evaluate((text) => navigator.clipboard.writeText(text), code);
+    await key(page, 'ArrowDown');
+    await key(page, 'Enter');  // PLAY!
+    await settle(page);
+    const saved = await page.evaluate(() => Module.filesSaved || 0);
+    await page.keyboard.down('ControlLeft');
+    await key(page, 'v');
+    await page.keyboard.up('ControlLeft');
+    await page.waitForFunction((n) => (Module.filesSaved || 0) > n, { timeout: 20000 }, saved);
+    await sleep(500);
+    await shot(page, 'pasted');
+    const list = (folder) => (FS.analyzePath(folder).exists ? FS.readdir(folder).filter((name) => !name.startsWith('.')) : []);
+    const added = await page.evaluate(list, kSharedFolder);
+    check(added.length === 1, `the shared levels' folder holds ${JSON.stringify(added)}`);
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction(() => window.Module && Module.loopFrames > 0, { timeout: 120000, polling: 50 });
+    const kept = await page.evaluate(list, kSharedFolder);
+    check(JSON.stringify(kept) === JSON.stringify(added), `after the reload the folder holds ${JSON.stringify(kept)}`);
+    check(page.problems.length === 0, page.problems.join('; '));
+    return `"${added[0]}" pasted from the clipboard and kept across a reload`;
   },
 
   // Where the page is cross-origin isolated the search runs on a thread;

@@ -1293,6 +1293,10 @@ void SdlBackend::Notify(const std::string& text) {
 }
 
 std::string SdlBackend::GetClipboardText() {
+#ifdef __EMSCRIPTEN__
+  // SDL keeps a clipboard of its own in a page; the browser's is the player's.
+  if (std::optional<std::string> text = web::ReadClipboard()) return *text;
+#endif
   if (!videoReady_ || SDL_HasClipboardText() != SDL_TRUE) return "";
   char* text = SDL_GetClipboardText();
   if (text == nullptr) return "";
@@ -1302,6 +1306,9 @@ std::string SdlBackend::GetClipboardText() {
 }
 
 bool SdlBackend::SetClipboardText(const std::string& text) {
+#ifdef __EMSCRIPTEN__
+  web::WriteClipboard(text);
+#endif
   return videoReady_ && SDL_SetClipboardText(text.c_str()) == 0;
 }
 

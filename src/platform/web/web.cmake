@@ -25,7 +25,7 @@ target_link_options(tibbit-glenrow-2 PRIVATE
   # Delay, paced presents and the hint search's slices give the page's
   # thread back to the browser midway through a call.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=131072
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sSTACK_SIZE=1048576
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sENVIRONMENT=web,worker -sEXIT_RUNTIME=0
   -sEXPORTED_RUNTIME_METHODS=FS
   # SDL built outside Emscripten's own ports calls these from its JavaScript.

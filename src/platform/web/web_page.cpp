@@ -4,6 +4,7 @@
 #include <emscripten/fiber.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -40,6 +41,31 @@ EM_JS(void, JsGameEnded, (), { if (Module.onGameEnded) Module.onGameEnded(); });
 // (a hidden page has none, so the game rests there meanwhile).
 EM_ASYNC_JS(void, JsNextFrame, (), {
   await new Promise(function(resolve) { requestAnimationFrame(function() { resolve(); }); });
+});
+// The clipboard's text, or null where the browser gives none. A question of
+// the browser's left unanswered counts as none after a while.
+EM_ASYNC_JS(char*, JsReadClipboard, (), {
+  var text = null;
+  try {
+    if (navigator.clipboard && navigator.clipboard.readText) {
+      text = await Promise.race([navigator.clipboard.readText(), new Promise(function(resolve) {
+        setTimeout(function() { resolve(null); }, 8000);
+      })]);
+    }
+  } catch (error) {
+    console.warn('Could not read the clipboard:', error.message || error);
+  }
+  if (text === null || text === undefined) text = Module.pastedText;
+  return (text === null || text === undefined) ? 0 : stringToNewUTF8(String(text));
+});
+EM_JS(void, JsWriteClipboard, (const char* text), {
+  var value = UTF8ToString(text);
+  Module.pastedText = value;
+  if (navigator.clipboard && navigator.clipboard.writeText) {
+    navigator.clipboard.writeText(value).catch(function(error) {
+      console.warn('Could not write the clipboard:', error.message || error);
+    });
+  }
 });
 // clang-format on
 
@@ -129,6 +155,16 @@ bool ThreadsAllowed() {
 std::unique_ptr<SlicedWork> StartSlicedWork(SlicedWorkBody work) {
   return std::make_unique<FiberWork>(std::move(work));
 }
+
+std::optional<std::string> ReadClipboard() {
+  char* text = JsReadClipboard();
+  if (text == nullptr) return std::nullopt;
+  std::string copy(text);
+  std::free(text);
+  return copy;
+}
+
+void WriteClipboard(const std::string& text) { JsWriteClipboard(text.c_str()); }
 
 void FramePresented() { JsFramePresented(); }
 

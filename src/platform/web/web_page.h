@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -28,6 +30,12 @@ bool ThreadsAllowed();
 // Long work in slices on the page's thread: each slice runs on a stack of
 // its own until a pause finds the slice's time used up.
 std::unique_ptr<SlicedWork> StartSlicedWork(SlicedWorkBody work);
+// The browser's clipboard as text (the page asks the player's leave once),
+// or the text last pasted into the page (Ctrl+V) where it may not read it;
+// nothing when neither is there.
+std::optional<std::string> ReadClipboard();
+// Puts text on the browser's clipboard as well (not waited for).
+void WriteClipboard(const std::string& text);
 // One presented frame, counted for the page.
 void FramePresented();
 
