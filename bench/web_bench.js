@@ -49,6 +49,7 @@ async function press(page, key, wait) {
       first.push(await page.evaluate(() => Module.firstLoopFrameAt));
       await sleep(1000);
       menu.push(await measure(page));
+      await press(page, 'ArrowDown', 200);  // the keys' focus comes to PLAY!
       await press(page, 'Enter', 1800);
       await press(page, 'Enter', 1800);
       await press(page, 'Enter', 1000);

@@ -5,7 +5,8 @@
 #   scripts/web.sh serve [PORT]   serves build-web/www/ on 127.0.0.1 (port 8000 by default)
 #   scripts/web.sh test           builds, then plays it in headless Chromium (tests/web/)
 # TIBBIT_WEB_CACHE sets the cache folder (default: $XDG_CACHE_HOME or ~/.cache,
-# then tibbit-glenrow-2-web/). WEB_THREADS=0 builds only the page without threads.
+# then tibbit-glenrow-2-web/). WEB_THREADS=1 builds a second page with
+# threads beside the one without.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -15,7 +16,7 @@ cache="${TIBBIT_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tibbit-glenrow-2-web}
 export TIBBIT_WEB_CACHE="$cache"
 out="$root/build-web"
 www="$out/www"
-threads="${WEB_THREADS:-1}"
+threads="${WEB_THREADS:-0}"
 
 # Debian's packages a step needs, installed when missing.
 need_packages() {

@@ -1,7 +1,7 @@
 // The browser build played in headless Chromium through puppeteer-core:
 // the page loads and draws the menu, keys reach a level where Tibbit walks
-// and the walk is undone, a changed setting survives a reload, and a hint
-// answers. Run by scripts/web/browser_tests.sh, which serves the page and sets
+// and the walk is undone, a changed setting survives a reload, a level's code
+// pasted from the clipboard is kept, and a hint answers. Run by scripts/web/browser_tests.sh, which serves the page and sets
 // GAME_URL (served cross-origin isolated), GAME_URL_PLAIN (not), WWW (the
 // folder served), CHROMIUM and SHOTS; names given on the command line pick scenarios.
 'use strict';
@@ -12,6 +12,7 @@ const puppeteer = require('puppeteer-core');
 const isolatedUrl = process.env.GAME_URL;
 const plainUrl = process.env.GAME_URL_PLAIN || isolatedUrl;
 const shots = process.env.SHOTS;
+const threadedBuilt = fs.existsSync(path.join(process.env.WWW || '', 'tibbit-glenrow-2-mt.wasm'));
 const kSettingsFile = '/home/web_user/.config/tibbit-glenrow-2/Settings.ini';
 const kSharedFolder = '/home/web_user/.local/share/tibbit-glenrow-2/Levels/Shared Levels';
 // A level's share code, as `glenrow share` writes it (of the first level of Frost Hollow).
@@ -243,7 +244,7 @@ const scenarios = {
     await key(page, 'v');
     await page.keyboard.up('ControlLeft');
     await page.waitForFunction((n) => (Module.filesSaved || 0) > n, { timeout: 20000 }, saved);
-    await sleep(500);
+    await settle(page);  // the list turns to the shared levels
     await shot(page, 'pasted');
     const list = (folder) => (FS.analyzePath(folder).exists ? FS.readdir(folder).filter((name) => !name.startsWith('.')) : []);
     const added = await page.evaluate(list, kSharedFolder);
@@ -259,8 +260,7 @@ const scenarios = {
   // Where the page is cross-origin isolated the search runs on a thread;
   // elsewhere in slices between the frames.
   async hint(browser) {
-    const threaded = fs.existsSync(path.join(process.env.WWW || '', 'tibbit-glenrow-2-mt.wasm'));
-    return askForHint(browser, isolatedUrl, 'hint', threaded ? 'threads' : 'single');
+    return askForHint(browser, isolatedUrl, 'hint', threadedBuilt ? 'threads' : 'single');
   },
   async 'hint-sliced'(browser) {
     return askForHint(browser, plainUrl, 'hint-sliced', 'single');
@@ -269,7 +269,8 @@ const scenarios = {
 
 (async () => {
   const wanted = process.argv.slice(2).filter((name) => !name.startsWith('-'));
-  const names = wanted.length ? wanted : Object.keys(scenarios);
+  // Without a threaded page both hint scenarios play the same page.
+  const names = wanted.length ? wanted : Object.keys(scenarios).filter((name) => threadedBuilt || name !== 'hint-sliced');
   let passed = 0, failed = 0;
   for (const name of names) {
     if (!scenarios[name]) {
