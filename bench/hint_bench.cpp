@@ -1,15 +1,27 @@
-// Hint latency from the start of every shipped level: once by search alone,
-// once as level play answers (the pack's known solution replayed in the
-// model and looked up), and one step off the known path (searched). One run each; at the end the median and
-// the worst of each way, and the most memory a search held.
-//   build/hint_bench                      (from the repository folder)
-//   build/hint_bench --benchmark_filter=search
+// Hint latency on the shipped levels, four ways: from the start of every
+// level by search alone; as level play answers on the known path (the pack's
+// solution replayed in the model and looked up); one step off the known path;
+// and from positions a player reaches (random play a few moves off the start
+// and off the known solution, never on it) on the levels whose searches from
+// the start are the largest. One run each; at the end the median and the
+// worst of each way, the most memory a search held, and one line per reached
+// position with its answer (bench/hint_bench.sh compares two builds by them).
+//   build/hint_bench                                  (from the repository folder)
+//   build/hint_bench --benchmark_filter=reachable     (the reached positions only)
+//   GLENROW_HINT_LEVELS="Pack/Level;Pack/Level" build/hint_bench ...   (other levels)
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -107,6 +119,138 @@ void Known(benchmark::State& state, const ShippedLevel* level) {
   state.counters["remaining"] = remaining;
 }
 
+// The levels whose searches from the start are the largest (glenrow check's
+// states), unless GLENROW_HINT_LEVELS names others.
+std::vector<std::string> ReachableLevelNames() {
+  std::vector<std::string> names;
+  const char* wanted = std::getenv("GLENROW_HINT_LEVELS");
+  std::istringstream list(
+      wanted != nullptr && *wanted != '\0'
+          ? wanted
+          : "Frost Hollow/15 Hollow Heart;Frost Hollow/14 Avalanche;Tibbit Glenrow 2/32 Glenrow Gate");
+  for (std::string name; std::getline(list, name, ';');)
+    if (!name.empty()) names.push_back(name);
+  return names;
+}
+
+struct ReachedPosition {
+  std::string name;  // pack/level/start-N or pack/level/path-N
+  const ShippedLevel* level;
+  std::string commands;  // the moves that reach it from the level's start
+  solver::RestState state;
+};
+
+// A small generator of our own, so every build draws the same positions.
+struct Draw {
+  std::uint64_t seed;
+  int Below(int n) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<int>((seed >> 33) % static_cast<std::uint64_t>(n));
+  }
+};
+
+// Positions a player reaches: from the start, or from a point along the known
+// solution, a few random moves (1 to 6) that leave the level at rest; only
+// positions off the known path (those the game must search for) and each
+// once.
+std::vector<ReachedPosition> ReachPositions(const ShippedLevel& level, int perWay) {
+  std::vector<ReachedPosition> positions;
+  const solver::Level model(level.grid);
+  const auto known = solver::KnownSolution::Follow(level.grid, level.solution);
+  if (!known) return positions;
+  solver::Sim sim(model);
+  std::set<std::string> seen;
+  Draw draw{0x9E3779B97F4A7C15ull ^ std::hash<std::string>{}(level.name)};
+  for (int way = 0; way < 2; ++way) {
+    int found = 0;
+    for (int attempt = 0; attempt < 400 * perWay && found < perWay; ++attempt) {
+      std::string commands;
+      if (way == 1) commands = level.solution.substr(0, draw.Below(static_cast<int>(level.solution.size())));
+      sim.Load(model.InitialState());
+      bool resting = true;
+      for (const char c : commands)
+        resting = resting && sim.Apply(std::string("URDL").find(c)).outcome == solver::Outcome::Rest;
+      const int extra = 1 + draw.Below(6);
+      for (int k = 0; k < extra && resting; ++k) {
+        const int d = draw.Below(4);
+        const solver::StepResult r = sim.Apply(d);
+        resting = r.outcome == solver::Outcome::Rest;
+        commands.push_back(solver::kCommandLetters[d]);
+      }
+      if (!resting) continue;
+      solver::RestState state = sim.Save();
+      if (known->HintAt(state)) continue;
+      std::string key(static_cast<std::size_t>(sim.keySize()), '\0');
+      sim.SaveKey(reinterpret_cast<std::uint8_t*>(key.data()));
+      if (!seen.insert(key).second) continue;
+      positions.push_back({level.name + (way == 0 ? "/start-" : "/path-") + std::to_string(found), &level,
+                           commands, std::move(state)});
+      ++found;
+    }
+  }
+  return positions;
+}
+
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// One line per reached position, printed at the end.
+std::vector<std::string> reachedLines;
+
+// What level play learns when a level starts: a search from its start, by
+// level name (made once, outside the timing).
+const solver::HintMemory& LevelStartMemory(const ShippedLevel& level) {
+  static std::map<std::string, std::unique_ptr<solver::HintMemory>> memories;
+  auto& memory = memories[level.name];
+  if (!memory) {
+    memory = std::make_unique<solver::HintMemory>();
+    solver::HintOptions options;
+    options.memory = memory.get();
+    options.learnThoroughly = true;
+    const solver::Level model(level.grid);
+    solver::FindHint(level.grid, model.InitialState(), options);
+  }
+  return *memory;
+}
+
+// A hint from a reached position, as level play asks it off the known path:
+// "reachable" with nothing learnt before, "prepared" after the level's start
+// was searched. The time is the process's processor time (every thread the
+// search uses).
+void Reachable(benchmark::State& state, const ReachedPosition* position, bool prepared) {
+  solver::Hint hint;
+  double cpu = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    solver::HintMemory memory;
+    if (prepared) {
+      const solver::HintMemory& start = LevelStartMemory(*position->level);
+      memory.grid = start.grid;
+      memory.all = start.all;
+      memory.any = start.any;
+    }
+    solver::HintOptions options;
+    options.memory = prepared ? &memory : nullptr;
+    state.ResumeTiming();
+    const double before = ProcessCpuSeconds();
+    hint = solver::FindHint(position->level->grid, position->state, options);
+    cpu = ProcessCpuSeconds() - before;
+    benchmark::DoNotOptimize(hint.remaining);
+  }
+  state.counters["states"] = static_cast<double>(hint.states);
+  state.counters["remaining"] = hint.remaining;
+  state.counters["cpu_ms"] = cpu * 1000.0;
+  std::ostringstream line;
+  line << (prepared ? "prepared" : "position") << "\t" << position->name << "\t" << position->commands
+       << "\tcpu_ms " << cpu * 1000.0 << "\tanswer " << static_cast<int>(hint.verdict) << " "
+       << hint.allCrystals << " " << hint.remaining << " "
+       << (hint.next >= 0 ? solver::kCommandLetters[hint.next] : '-') << "\tstates " << hint.states;
+  reachedLines.push_back(line.str());
+}
+
 // Collects each run's time by way and prints the summary at the end.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
@@ -143,6 +287,26 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
   }
+  static std::vector<ReachedPosition> reached;
+  for (const std::string& name : ReachableLevelNames()) {
+    const auto level =
+        std::find_if(levels.begin(), levels.end(), [&](const auto& l) { return l.name == name; });
+    if (level == levels.end()) {
+      std::cerr << "hint_bench: no shipped level " << name << "\n";
+      return 1;
+    }
+    for (auto& position : ReachPositions(*level, 12)) reached.push_back(std::move(position));
+  }
+  for (const ReachedPosition& position : reached) {
+    benchmark::RegisterBenchmark(("reachable/" + position.name).c_str(), Reachable, &position, false)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->Iterations(1);
+    benchmark::RegisterBenchmark(("prepared/" + position.name).c_str(), Reachable, &position, true)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->Iterations(1);
+  }
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
@@ -154,9 +318,10 @@ int main(int argc, char** argv) {
            std::to_string(times.back() * 1000.0) + " ms";
   };
   for (const auto& [way, times] : seconds) {
-    std::cout << way << ": " << times.size() << " level starts; wall " << summary(times) << "; processor "
+    std::cout << way << ": " << times.size() << " runs; wall " << summary(times) << "; processor "
               << summary(cpuSeconds[way]) << "\n";
   }
+  for (const std::string& line : reachedLines) std::cout << line << "\n";
   std::cout << "most memory a search held: " << static_cast<double>(peakBytes) / 1e6 << " MB\n";
   return 0;
 }

@@ -82,8 +82,47 @@ seed() {
         { printf '\x1e'; printf 'AUTHOR'; printf '99'; cat "$file"; } >"$seeds/keys$((i++))"
       done < <(find Media/Levels Media/Hiscores -type f \( -name INFO.txt -o -name '*.dat' \) -print0 2>/dev/null)
       printf '\x1eSOUNDS01GRAPHICSWIDTH=1024\r\nSOUNDS=SOUNDS=1\r\nSOUNDS=0\n' >"$seeds/settings" ;;
+    pack_info_fuzz)
+      while IFS= read -r -d '' file; do
+        cp "$file" "$seeds/info$((i++))"
+      done < <(find Media/Levels -type f -name INFO.txt -print0)
+      printf 'AUTHOR=M\xc3\xbcller \xe2\x82\xac\x01\xff\r\nAUTHOR=second\r\n' >"$seeds/names" ;;
+    pars_file_fuzz)
+      while IFS= read -r -d '' file; do
+        cp "$file" "$seeds/table$((i++))"
+      done < <(find Media/Pars Media/Solutions -type f -name '*.txt' -print0 2>/dev/null) ;;
   esac
 }
+
+# A fuzz run that ends by any path (here SIGKILL, where no exit handler
+# runs) leaves no scratch folder behind.
+scratch_check() {
+  local target=$1 base
+  base=$(mktemp -d)
+  GLENROW_FUZZ_SCRATCH="$base" "$target" -max_total_time=60 >/dev/null 2>&1 &
+  local pid=$!
+  for _ in $(seq 100); do
+    compgen -G "$base/glenrow-fuzz-*" >/dev/null && break
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  for _ in $(seq 50); do
+    compgen -G "$base/glenrow-fuzz-*" >/dev/null || break
+    sleep 0.1
+  done
+  if compgen -G "$base/glenrow-fuzz-*" >/dev/null; then
+    echo "fuzz: $(basename "$target") left its scratch folder behind after SIGKILL"
+    rm -rf "$base"
+    return 1
+  fi
+  rm -rf "$base"
+  echo "fuzz: $(basename "$target") killed with SIGKILL left no scratch folder"
+}
+
+if [ -x "$build/level_loader_fuzz" ]; then
+  if scratch_check "$build/level_loader_fuzz"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+fi
 
 for target in "$build"/*_fuzz; do
   [ -x "$target" ] || continue

@@ -263,10 +263,13 @@ wait_for 30 window_found || fail "keys: no window after FULLSCREEN"
 sleep 1.0
 xdotool windowfocus "$WID" || true
 shot "$SHOTS/14-keys-full-screen.png"
-# The new window may take the focus to the pointer: Up reaches BACK either
-# way, one more Up DISPLAYMODE.
-key Up
-key Up
+# The new window may take the focus to the button under the pointer: Up
+# until DISPLAYMODE shows the focus (at (512, 320) on the full 1024x768 screen).
+for _ in 1 2 3 4 5 6 7; do
+  hovered 512 320 && break
+  key Up
+done
+hovered 512 320 || fail "keys: no focus on DISPLAYMODE in full screen"
 key Return
 key Return   # WINDOWED, focused on arrival
 windowed() { grep -q $'^FULLSCREEN=0\r$' Settings.ini 2>/dev/null; }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Soak: the real game in a virtual X display under random keys, clicks and
-# drags for a while, on a copy of the runtime folder (player data is never
+# drags, hints asked for (H), switches between window and full screen (F11)
+# and window resizes for a while, on a copy of the runtime folder (player data is never
 # touched). Not part of ctest; run it by hand:
 #
 #   tests/soak.sh BUILD_DIR [MINUTES]        (from the repository root; 10 minutes by default)
@@ -94,7 +95,9 @@ first_rss=""
 quits=0
 worst_growth=0
 KEYS=(Up Down Left Right Up Down Left Right Up Down Left Right Return Escape space BackSpace
-      r s l n a b c 1 2 Prior Next Home)
+      r s l n a b c 1 2 Prior Next Home h h)
+switches=0
+resizes=0
 end=$((SECONDS + MINUTES * 60))
 next_sample=$SECONDS
 last_change=$SECONDS
@@ -123,7 +126,7 @@ while ((SECONDS < end)); do
   for _ in 1 2 3 4; do
     x=$((RANDOM % 800)) y=$((RANDOM % 600))
     if ((x >= 230 && x <= 570 && y >= 420 && y <= 480)); then y=$((y - 80)); fi
-    case $((RANDOM % 10)) in
+    case $((RANDOM % 12)) in
       0 | 1 | 2 | 3)
         key=${KEYS[RANDOM % ${#KEYS[@]}]}
         # Enter or Space on the main menu may press its QUIT through the focus.
@@ -132,6 +135,22 @@ while ((SECONDS < end)); do
       4) xdotool keydown "${KEYS[RANDOM % 4]}" sleep 0.$((RANDOM % 9 + 1)) keyup Up keyup Down keyup Left keyup Right ;;
       5 | 6) xdotool mousemove --window "$WID" "$x" "$y" click $((RANDOM % 3 == 0 ? 3 : 1)) ;;
       7) xdotool mousemove --window "$WID" "$x" "$y" mousedown 1 mousemove --window "$WID" $(((x + 37) % 800)) $(((y + 23) % 420)) mouseup 1 ;;
+      8)
+        # Now and then between window and full screen; the window may have
+        # been made anew, so it is looked up again.
+        if ((RANDOM % 6 == 0)); then
+          xdotool key F11
+          switches=$((switches + 1))
+          sleep 0.5
+          WID=$(xdotool search --name '^Tibbit Glenrow 2$' 2>/dev/null | head -1)
+          [[ -n "$WID" ]] || fail "no game window after switching full screen"
+          xdotool windowfocus "$WID" 2>/dev/null || true
+        fi ;;
+      9)
+        if ((RANDOM % 3 == 0)); then
+          xdotool windowsize "$WID" $((320 + RANDOM % 480)) $((240 + RANDOM % 360)) 2>/dev/null || true
+          resizes=$((resizes + 1))
+        fi ;;
       *) xdotool mousemove --window "$WID" "$x" "$y" ;;
     esac
     actions=$((actions + 1))
@@ -170,7 +189,7 @@ wait "$PID" 2>/dev/null
 allowed=$((${SOAK_MAX_GROWTH_MB:-$((48 + 8 * MINUTES / 10))} * 1024))
 growth=$((end_rss - ${start_rss:-$end_rss}))
 ((growth > worst_growth)) && worst_growth=$growth
-echo "soak: ${MINUTES} min, $actions actions, $samples samples, $quits quits through the menu:" \
+echo "soak: ${MINUTES} min, $actions actions ($switches full-screen switches, $resizes resizes), $samples samples, $quits quits through the menu:" \
   "resident memory at start $((first_rss / 1024)) MB, at end $((end_rss / 1024)) MB, peak $((peak_rss / 1024)) MB;" \
   "the most one run grew: $((worst_growth / 1024)) MB (allowed $((allowed / 1024)) MB)"
 ((worst_growth <= allowed)) || { echo "soak: FAILED: memory grew beyond the undo history's share" >&2; exit 1; }

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Synthesise the game's four sound effects into Media/Sounds/ (44.1 kHz,
+"""Synthesise the game's sound effects into Media/Sounds/ (44.1 kHz,
 16-bit mono WAV). Standard library only; the noise is seeded, so every run
 writes the same bytes.
 
@@ -142,11 +142,125 @@ def crateplosion():
     return finish(buf, 0.8, fade_out=0.04)
 
 
+def step():
+    # A soft footfall on grass: a low muffled thump with a brush of noise.
+    rng = random.Random(11)
+    buf = samples(0.09)
+    add_tone(buf, 0, 0.09, 190, 1.0, 0.018, ((1, 1.0), (2, 0.2)), glide=-60, attack=0.002)
+    add_noise_burst(buf, rng, 0, 0.05, 0.35, 0.01, 900, 0.9)
+    return finish(buf, 0.28, fade_out=0.01)
+
+
+def push():
+    # A crate scraping one cell over the ground: a short rough rasp over a thud.
+    rng = random.Random(23)
+    buf = samples(0.22)
+    add_tone(buf, 0, 0.12, 120, 0.9, 0.03, ((1, 1.0), (2.5, 0.25)), attack=0.003)
+    for k in range(6):
+        add_noise_burst(buf, rng, 0.02 + 0.028 * k, 0.05, 0.55 - 0.06 * k, 0.012, 420 + 60 * k, 2.5)
+    return finish(buf, 0.45, fade_out=0.03)
+
+
+def ice_slide():
+    # A glassy whoosh: noise through a band-pass that sweeps upward, swelling
+    # and fading, with a faint high ring.
+    rng = random.Random(31)
+    length = 0.3
+    buf = samples(length)
+    flt = BandPass(1800, 2.5)
+    for n in range(len(buf)):
+        t = n / RATE
+        if n % 64 == 0:
+            # Retune without losing the filter's memory, so the sweep is smooth.
+            memory = (flt.x1, flt.x2, flt.y1, flt.y2)
+            flt = BandPass(1800 + 2600 * t / length, 2.5)
+            flt.x1, flt.x2, flt.y1, flt.y2 = memory
+        env = math.sin(math.pi * t / length) ** 2
+        buf[n] += 0.8 * env * flt(rng.uniform(-1, 1))
+    add_tone(buf, 0.03, 0.27, 3136, 0.12, 0.09, attack=0.02)
+    return finish(buf, 0.35, fade_in=0.01, fade_out=0.04)
+
+
+def boulder_roll():
+    # A heavy stone rolling: a low rumble of bumps that fades out.
+    rng = random.Random(47)
+    buf = samples(0.55)
+    add_tone(buf, 0, 0.55, 62, 0.8, 0.25, ((1, 1.0), (2, 0.4), (3, 0.15)), attack=0.01)
+    t = 0.0
+    while t < 0.45:
+        add_noise_burst(buf, rng, t, 0.06, 0.5 * (1 - t / 0.55), 0.018, rng.uniform(140, 260), 1.4)
+        t += rng.uniform(0.035, 0.06)
+    return finish(buf, 0.55, fade_out=0.08)
+
+
+def door_open():
+    # A stone door grinding aside, then a settling two-note chime.
+    rng = random.Random(53)
+    buf = samples(0.5)
+    for k in range(9):
+        add_noise_burst(buf, rng, 0.02 * k, 0.06, 0.45, 0.02, 300 + 25 * k, 3)
+    add_tone(buf, 0.0, 0.25, 90, 0.6, 0.08, glide=30, attack=0.005)
+    bell = ((1, 1.0), (2, 0.3), (3.01, 0.1))
+    add_tone(buf, 0.2, 0.3, 784.0, 0.7, 0.09, bell, attack=0.004)
+    add_tone(buf, 0.28, 0.22, 1174.7, 0.7, 0.08, bell, attack=0.004)
+    return finish(buf, 0.55, fade_out=0.05)
+
+
+def target_covered():
+    # A crate settling on a target tile: a soft low knock and a short clear "ding".
+    buf = samples(0.2)
+    add_tone(buf, 0, 0.08, 220, 0.7, 0.015, attack=0.002)
+    add_tone(buf, 0.015, 0.185, 1396.9, 0.8, 0.05, ((1, 1.0), (2, 0.25), (3, 0.08)), attack=0.003)
+    return finish(buf, 0.45, fade_out=0.03)
+
+
+def undo():
+    # A quick falling "bloop": time running back a step.
+    buf = samples(0.14)
+    add_tone(buf, 0, 0.14, 880, 1.0, 0.05, ((1, 1.0), (2, 0.2)), glide=-440, attack=0.004)
+    return finish(buf, 0.35, fade_out=0.03)
+
+
+def level_completed():
+    # A short fanfare: a rising major arpeggio and a held chord.
+    buf = samples(1.1)
+    bell = ((1, 1.0), (2, 0.4), (3, 0.15), (4, 0.06))
+    for k, f in enumerate((523.25, 659.25, 783.99)):
+        add_tone(buf, 0.11 * k, 0.3, f, 0.8, 0.12, bell, attack=0.005)
+    for f in (523.25, 659.25, 783.99, 1046.5):
+        add_tone(buf, 0.36, 0.74, f, 0.55, 0.3, bell, attack=0.01)
+    return finish(buf, 0.7, fade_out=0.12)
+
+
+def dead_end():
+    # Two low falling notes: gently saying "this will not work out".
+    buf = samples(0.5)
+    soft = ((1, 1.0), (2, 0.3), (3, 0.1))
+    add_tone(buf, 0, 0.22, 392.0, 0.8, 0.08, soft, attack=0.006)
+    add_tone(buf, 0.2, 0.3, 311.13, 0.8, 0.11, soft, glide=-15, attack=0.006)
+    return finish(buf, 0.45, fade_out=0.06)
+
+
+EFFECTS = (
+    ("Button_Hoover.wav", button_hoover),
+    ("Button_Select.wav", button_select),
+    ("Pickup.wav", pickup),
+    ("Crateplosion.wav", crateplosion),
+    ("Step.wav", step),
+    ("Push.wav", push),
+    ("Ice_Slide.wav", ice_slide),
+    ("Boulder_Roll.wav", boulder_roll),
+    ("Door_Open.wav", door_open),
+    ("Target_Covered.wav", target_covered),
+    ("Undo.wav", undo),
+    ("Level_Completed.wav", level_completed),
+    ("Dead_End.wav", dead_end),
+)
+
+
 def main():
-    write("Button_Hoover.wav", button_hoover())
-    write("Button_Select.wav", button_select())
-    write("Pickup.wav", pickup())
-    write("Crateplosion.wav", crateplosion())
+    for name, make in EFFECTS:
+        write(name, make())
 
 
 if __name__ == "__main__":

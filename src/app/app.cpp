@@ -27,6 +27,19 @@ bool UsableGraphicsSize(int width, int height) {
   return width > 0 && height > 0 && width <= kLargestGraphicsSide && height <= kLargestGraphicsSide;
 }
 
+// A size larger than the desktop would take memory for pixels no one sees
+// (8192 x 8192 is about a gigabyte) and slow every frame to a crawl.
+bool FitsTheDesktop(int width, int height) {
+  int desktopW = 0;
+  int desktopH = 0;
+  return !DesktopSize(desktopW, desktopH) || (width <= desktopW && height <= desktopH);
+}
+
+// Refresh rates the pacing of frames can use; a rate of 1 would make the
+// start-up logo alone take minutes.
+constexpr int kSlowestRefreshRate = 20;
+constexpr int kFastestRefreshRate = 1000;
+
 void UseFallbackMode() {
   iGraphicsWidth = 800;
   iGraphicsHeight = 600;
@@ -38,7 +51,8 @@ void UseFallbackMode() {
 // follow); when not even that opens, the player is told and the program ends
 // with status 1.
 void OpenGraphicsFromGlobals() {
-  if (!UsableGraphicsSize(iGraphicsWidth, iGraphicsHeight)) {
+  if (!UsableGraphicsSize(iGraphicsWidth, iGraphicsHeight) ||
+      !FitsTheDesktop(iGraphicsWidth, iGraphicsHeight)) {
     DebugLog("Cannot use a graphics size of " + std::to_string(iGraphicsWidth) + " x " +
              std::to_string(iGraphicsHeight) + ": opening an 800 x 600 window");
     UseFallbackMode();
@@ -146,6 +160,10 @@ int TAPP::Execute() {
   iFullScreen = ReadSettingInt(strSettingsFile, "FULLSCREEN");
   iRefreshRate = ReadSettingInt(strSettingsFile, "REFRESHRATE");
   if (iRefreshRate == 0) iRefreshRate = 60;
+  if (iRefreshRate < kSlowestRefreshRate || iRefreshRate > kFastestRefreshRate) {
+    DebugLog("Cannot use a refresh rate of " + std::to_string(iRefreshRate) + " Hz: using 60 Hz");
+    iRefreshRate = 60;
+  }
 
   const WindowPlacement placement = StoredPlacement(strSettingsFile);
   SetWindowPlacement(placement.width, placement.height, placement.maximised);
@@ -158,7 +176,8 @@ int TAPP::Execute() {
     DebugLog("Error occured on Init phase!");
     Notify("Error occured during Init phase!" +
            (strInitFailure.empty() ? std::string() : "\nCould not load: " + strInitFailure));
-    return 0;
+    // The program ends with a failure status, so a launcher or a script sees it.
+    throw ProgramExit{1};
   }
 
   // The platform runs the frames (a loop here, paced by the page's own
@@ -182,18 +201,22 @@ bool TAPP::OneFrame() {
   }
 
   if (KeyDown(vk::LeftCtrl) && KeyDown('X')) return false;
-  if (AppTerminate()) return false;
+  if (AppTerminate() || QuitSignalled()) return false;
   if (FullScreenToggleRequested()) ToggleFullScreen();
 
   if (AppSuspended()) {
     SoundBank.PauseMusic();
-    while (AppSuspended()) {
+    // Frozen, but a close request or the system's end still ends the game.
+    bool quit = false;
+    while (AppSuspended() && !quit) {
+      quit = AppTerminate() || QuitSignalled();
       OnRender();
       SpriteBank.QDraw(strCursorID, static_cast<float>(MouseX()), static_cast<float>(MouseY()), 0);
       Flip(kFlipVSync);
       Delay(1);
     }
     SoundBank.ResumeMusic();
+    if (quit) return false;
   }
 
   OnRender();

@@ -141,6 +141,25 @@ std::optional<SettingLine> FindSettingLine(const std::string& content, const std
   return std::nullopt;
 }
 
+std::unordered_map<std::string, std::string> ReadSettingsTable(const std::string& file, KeyMatch match) {
+  std::unordered_map<std::string, std::string> table;
+  const auto content = ReadWholeFile(file, kMaxKeyedFileBytes);
+  if (!content) {
+    DebugLog("Failed to open requested ini-file from: " + file);
+    return table;
+  }
+  for (const auto& line : SplitLines(*content)) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    // A key without "=" can only be the text before the line's first "=".
+    const std::string key = line.substr(0, equals);
+    if (table.count(key) != 0) continue;
+    std::string value;
+    if (LineHolds(line, key + "=", match, value)) table.emplace(key, std::move(value));
+  }
+  return table;
+}
+
 int ReadSettingInt(const std::string& file, const std::string& key, KeyMatch match) {
   if (const auto value = FindValue(file, key, match)) return SettingTextToInt(*value);
   DebugLog("Returning NULL value from 'ReadSettingInt'-function, while searching for: " + key);
@@ -160,6 +179,9 @@ int WriteSetting(const std::string& file, const std::string& key, const std::str
 
 bool StoreSetting(const std::string& file, const std::string& key, const std::string& value, KeyMatch match,
                   std::string* error) {
+  // Held across the read, the change and the rename, so that a save of
+  // another process in between is never lost.
+  const FileUpdateLock lock(file);
   std::string why;
   auto existing = ReadLines(file, &why);
   std::vector<std::string> lines;

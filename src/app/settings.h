@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 // How a key finds its line. Prefix: the first line that begins with the key
 // and "=". Exact: the same, but a line whose value (every key + "=" removed)
@@ -29,6 +30,12 @@ int CountRows(const std::string& file);
 // WriteSetting for the player's own files: the folder is made on the first
 // write (an installed game's settings folder starts missing).
 int StoreSetting(const std::string& file, const std::string& key, const std::string& value);
+
+// Every key of a file at once, for lists that need the values of thousands
+// of keys (the bests of a pack): key -> value as the readers above would
+// give it, for keys without a "=". Empty when the file cannot be read.
+std::unordered_map<std::string, std::string> ReadSettingsTable(const std::string& file,
+                                                               KeyMatch match = KeyMatch::Prefix);
 
 // The key's line in content already read, as the readers find it: its
 // index among the lines and its value.

@@ -128,6 +128,12 @@ std::string PackFolder(const std::string& pack) {
   return roots.back() + pack + "/";
 }
 
+bool ShadowsShippedPack(const std::string& pack) {
+  const std::vector<std::string> roots = LevelRoots();
+  if (roots.size() < 2 || pack == "User Levels" || pack.empty()) return false;
+  return FileType(roots.front() + pack) == 2 && FileType(roots.back() + pack) == 2;
+}
+
 bool MakeFolderFor(const std::string& file) {
   const fs::path folder = fs::path(file).parent_path();
   if (folder.empty()) return true;

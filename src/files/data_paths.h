@@ -58,5 +58,8 @@ std::optional<std::vector<std::string>> ListPacks();
 // The folder of a pack, ending in "/": in the first root that has it as a
 // folder, else where the shipped packs lie (where reading it then fails).
 std::string PackFolder(const std::string& pack);
+// Whether the pack is the player's and hides a shipped pack of the same name
+// (an installed game only; the editor's "User Levels" is always the player's).
+bool ShadowsShippedPack(const std::string& pack);
 // Makes the folder a file is to be written into; true when it exists.
 bool MakeFolderFor(const std::string& file);

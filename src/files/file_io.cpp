@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
+#include "files/data_paths.h"
 #include "platform/common/file_read.h"
-
 #include "platform/platform.h"
 
 namespace {
@@ -99,6 +101,76 @@ int CreateLockedTemporary(const fs::path& folder, const fs::path& target, std::s
   return -1;
 }
 
+// Whether path lies in folder (both absolute and normal).
+bool Inside(const fs::path& path, const fs::path& folder) {
+  auto p = path.begin();
+  for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
+    if (f->empty()) continue;  // the trailing "/" of a folder
+    if (p == path.end() || *p != *f) return false;
+  }
+  return true;
+}
+
+// The player's folders: where the settings and the player's data live, as
+// named and as they lie after every link.
+std::vector<fs::path> PlayersFolders() {
+  const DataPaths paths = CurrentDataPaths();
+  std::vector<fs::path> folders;
+  for (const std::string& folder : {paths.config.empty() ? std::string(".") : paths.config, paths.userData}) {
+    std::error_code ec;
+    const fs::path named = fs::absolute(folder, ec).lexically_normal();
+    if (ec) continue;
+    folders.push_back(named);
+    const fs::path real = fs::weakly_canonical(named, ec);
+    if (!ec) folders.push_back(real);
+  }
+  return folders;
+}
+
+// Where a write to path lands: links followed, the last one even when it
+// leads nowhere yet. nullopt with *why when it cannot be told.
+std::optional<fs::path> WritePlace(const std::string& path, std::string* why) {
+  std::error_code ec;
+  fs::path place = fs::absolute(path, ec);
+  if (ec) {
+    *why = ec.message();
+    return std::nullopt;
+  }
+  for (int hops = 0; fs::is_symlink(place, ec); ++hops) {
+    if (hops == 40) {
+      *why = "too many links";
+      return std::nullopt;
+    }
+    const fs::path to = fs::read_symlink(place, ec);
+    if (ec) {
+      *why = ec.message();
+      return std::nullopt;
+    }
+    place = to.is_absolute() ? to : place.parent_path() / to;
+  }
+  const fs::path folder = fs::weakly_canonical(place.parent_path(), ec);
+  if (ec) {
+    *why = ec.message();
+    return std::nullopt;
+  }
+  return folder / place.filename();
+}
+
+// A path named in the player's folders whose write would land outside them
+// (through a link in a downloaded pack, say) is refused.
+bool LeavesPlayersFolders(const std::string& path, const fs::path& place) {
+  std::error_code ec;
+  const fs::path named = fs::absolute(path, ec).lexically_normal();
+  if (ec) return false;
+  const std::vector<fs::path> folders = PlayersFolders();
+  bool namedInside = false;
+  for (const auto& folder : folders) {
+    if (Inside(place, folder)) return false;
+    namedInside = namedInside || Inside(named, folder);
+  }
+  return namedInside;
+}
+
 bool Fail(std::string* error, const std::string& why) {
   if (error != nullptr) *error = why;
   return false;
@@ -110,15 +182,23 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t ma
   return ReadRegularFile(path, maxBytes, error);
 }
 
+std::optional<std::string> ReadFileStart(const std::string& path, std::size_t maxBytes, std::string* error) {
+  return ReadRegularFileStart(path, maxBytes, error);
+}
+
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
   std::error_code ec;
   if (path.empty()) return Fail(error, "no file name");
-  fs::path target(path);
-  // Write through a link to its file rather than replacing the link.
-  if (fs::is_symlink(target, ec)) {
-    const fs::path resolved = fs::weakly_canonical(target, ec);
-    if (!ec) target = resolved;
+  std::string why;
+  const auto place = WritePlace(path, &why);
+  if (!place) return Fail(error, why);
+  if (LeavesPlayersFolders(path, *place)) {
+    DebugLog("Refused to write through a link leading out of the game's folders: " + path + " -> " +
+             place->string());
+    return Fail(error, "it is a link leading outside the game's folders");
   }
+  // A link within the player's folders is written through to its file.
+  const fs::path target = *place;
   if (fs::is_directory(target, ec)) return Fail(error, "it is a folder");
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   RemoveStaleTemporaries(folder);
@@ -147,6 +227,56 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
   return true;
 }
 
+namespace {
+
+// Whether a level entry of a pack can be a level: a regular file (or a
+// folder, which the player is told about when chosen) that lies in the pack
+// itself. A link leading out of the pack (to a system file, say) is not
+// followed, and special files, empty files and entries that cannot be looked
+// at hold no level. why names the reason when not.
+bool MayHoldALevel(const std::string& folder, const std::string& path, const char*& why) {
+  struct stat own {};
+  if (lstat(path.c_str(), &own) != 0) {
+    why = "cannot be looked at";
+    return false;
+  }
+  if (S_ISLNK(own.st_mode)) {
+    std::error_code ec;
+    const fs::path real = fs::canonical(path, ec);
+    const fs::path pack = fs::canonical(folder, ec);
+    if (ec || !Inside(real, pack)) {
+      why = "a link leading out of the pack";
+      return false;
+    }
+  }
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    why = "a link leading nowhere";
+    return false;
+  }
+  if (S_ISDIR(info.st_mode)) return true;
+  if (!S_ISREG(info.st_mode)) {
+    why = "not a regular file";
+    return false;
+  }
+  if (info.st_size == 0) {
+    why = "an empty file";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool LeadsOutOfFolder(const std::string& folder, const std::string& path) {
+  struct stat own {};
+  if (lstat(path.c_str(), &own) != 0 || !S_ISLNK(own.st_mode)) return false;
+  std::error_code ec;
+  const fs::path real = fs::weakly_canonical(path, ec);
+  const fs::path inside = fs::weakly_canonical(folder, ec);
+  return ec || !Inside(real, inside);
+}
+
 std::optional<std::vector<std::string>> ListFolder(const std::string& folder, ListedEntries which) {
   auto entries = ReadDir(folder);
   if (!entries) return std::nullopt;
@@ -163,7 +293,35 @@ std::optional<std::vector<std::string>> ListFolder(const std::string& folder, Li
       DebugLog("Left out a plain file, only folders are level packs: " + folder + separator + name);
       continue;
     }
+    const char* why = "";
+    if (which == ListedEntries::Levels && !MayHoldALevel(folder, folder + separator + name, why)) {
+      DebugLog(std::string("Left out an entry that holds no level (") + why + "): " + folder + separator +
+               name);
+      continue;
+    }
     names.push_back(std::move(name));
   }
   return names;
+}
+
+FileUpdateLock::FileUpdateLock(const std::string& path) {
+  std::string why;
+  const auto place = WritePlace(path, &why);
+  if (!place) return;
+  fd_ = open(place->parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  // Another save of this folder takes milliseconds; one that holds it far
+  // longer is stuck, and waiting for it would freeze the game.
+  for (int waited = 0; flock(fd_, LOCK_EX | LOCK_NB) != 0; ++waited) {
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    if (waited == 3000) {
+      DebugLog("Saving without the lock another save still holds: " + path);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+FileUpdateLock::~FileUpdateLock() {
+  if (fd_ >= 0) close(fd_);
 }

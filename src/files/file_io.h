@@ -14,10 +14,19 @@
 std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes = 64u * 1024u * 1024u,
                                          std::string* error = nullptr);
 
+// The first maxBytes bytes of a file (all of a shorter one); the same
+// refusals as ReadWholeFile otherwise.
+std::optional<std::string> ReadFileStart(const std::string& path, std::size_t maxBytes,
+                                         std::string* error = nullptr);
+
 // Replaces the file's content: the bytes go to a temporary file in the same
 // folder, are synced, and the temporary file is renamed over the target, so
 // an interrupted or failed write leaves the old file whole. A link is written
-// through to its file; the old file's permissions are kept, a new file gets
+// through to its file, unless the path lies in the player's folders (settings,
+// best scores, the player's packs) and the link leads out of them: such a
+// write is refused ("it is a link leading outside the game's folders"), so a
+// link in a downloaded pack never overwrites a file elsewhere. The old
+// file's permissions are kept, a new file gets
 // the usual ones. false when any step fails (the old file is then untouched);
 // *error, when given, then says why ("Permission denied", "No space left on
 // device"). Temporary files that an interrupted save left in the folder are
@@ -26,16 +35,38 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t ma
 // of its own keeps the file too.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);
 
+// Serialises the read, change and replacement of a file among processes
+// (two games, or the game and the tool, storing bests at the same moment):
+// an exclusive lock on the folder the file is written into, held for the
+// object's life. Waits up to about three seconds for another holder.
+class FileUpdateLock {
+ public:
+  explicit FileUpdateLock(const std::string& path);
+  ~FileUpdateLock();
+  FileUpdateLock(const FileUpdateLock&) = delete;
+  FileUpdateLock& operator=(const FileUpdateLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 // Which entries of a folder a list keeps.
 enum class ListedEntries {
-  Any,          // files and folders alike (the levels of a pack)
+  Any,          // every entry
+  Levels,       // the levels of a pack: files and folders of the pack itself
+                // (not links leading out of it, special or empty files)
   FoldersOnly,  // only folders, links to folders included (the packs)
 };
+
+// Whether path is a link whose file lies outside folder (a pack's INFO.txt
+// that leads to a system file, say).
+bool LeadsOutOfFolder(const std::string& folder, const std::string& path);
 
 // A folder as the game lists it, in ReadDir's order: without ".", "..",
 // "INFO.txt", names holding a line break or NUL (names are keys of the
 // key=value files, where those would split or end a line) and, for
-// FoldersOnly, anything that is not a folder. Each name left out gets a
+// FoldersOnly, anything that is not a folder, for Levels, what holds no
+// level. Each name left out gets a
 // debug line. nullopt when the folder cannot be read. The game's pack and
 // level lists and the tool all list folders through here, so the tool checks
 // exactly the entries the game shows.

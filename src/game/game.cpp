@@ -5,6 +5,7 @@
 #include "game/game_states.h"
 #include "media/sound_bank.h"
 #include "media/sprite_bank.h"
+#include "screens/game_options.h"
 
 TGAME Game;
 FontHandle GameFont = 0;
@@ -49,8 +50,26 @@ const std::vector<MediaEntry>& SoundCatalogue() {
       {"BUTTON_SELECT", "Media/Sounds/Button_Select.wav"},
       {"PICKUP", "Media/Sounds/Pickup.wav"},
       {"CRATEPLOSION", "Media/Sounds/Crateplosion.wav"},
+      {"STEP", "Media/Sounds/Step.wav"},
+      {"PUSH", "Media/Sounds/Push.wav"},
+      {"ICE_SLIDE", "Media/Sounds/Ice_Slide.wav"},
+      {"BOULDER_ROLL", "Media/Sounds/Boulder_Roll.wav"},
+      {"DOOR_OPEN", "Media/Sounds/Door_Open.wav"},
+      {"TARGET_COVERED", "Media/Sounds/Target_Covered.wav"},
+      {"UNDO", "Media/Sounds/Undo.wav"},
+      {"LEVEL_COMPLETED", "Media/Sounds/Level_Completed.wav"},
+      {"DEAD_END", "Media/Sounds/Dead_End.wav"},
   };
   return sounds;
+}
+
+const std::vector<MediaEntry>& MusicCatalogue() {
+  static const std::vector<MediaEntry> music = {
+      {"MUSIC_GLENROW", "Media/Music/Glenrow.ogg"},
+      {"MUSIC_FROSTHOLLOW", "Media/Music/Frost_Hollow.ogg"},
+      {"MUSIC_TUMBLEDOWN", "Media/Music/Tumbledown_Ridge.ogg"},
+  };
+  return music;
 }
 
 namespace {
@@ -65,6 +84,9 @@ void DrawLogoFrame(float veil) {
   DrawRect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
   SetAlpha(1.0f);
   Flip(kFlipPaced);
+  // The system asked the program to end during the logo: nothing is loaded
+  // or changed yet, so it ends at once.
+  if (QuitSignalled()) throw ProgramExit{0};
 }
 
 }  // namespace
@@ -73,8 +95,7 @@ int TGAME::OnInit() {
   SetBlend(BlendMode::Alpha);
   SeedRnd(Millisecs());
   SetAutoMidHandle(true);
-  SoundBank.iMusicOn = ReadSettingInt(strSettingsFile, "MUSIC");
-  SoundBank.iSoundsOn = ReadSettingInt(strSettingsFile, "SOUNDS");
+  LoadGameOptions(strSettingsFile);
   ShowPointer(false);
 
   // A file that does not load (missing, a folder, a FIFO, not a picture or
@@ -111,6 +132,9 @@ int TGAME::OnInit() {
     if (SoundBank.LoadSoundFX(sound.id, ShippedFile(sound.file), 0) == 0)
       return failed(ShippedFile(sound.file));
   }
+  // Music is streamed while it plays; a missing loop only leaves its pack quiet.
+  for (const auto& music : MusicCatalogue())
+    SoundBank.LoadSoundFX(music.id, ShippedFile(music.file), kSoundLoop | kSoundStream);
 
   GameFont = LoadFont(ShippedFile(kGameFontFile), 26, true);
   SetFont(GameFont);

@@ -23,7 +23,9 @@ struct MediaEntry {
   const char* id;
   const char* file;
 };
-// The 25 images (the maker's logo first) and the 4 sounds.
+// The 25 images (the maker's logo first) and the sound effects.
 const std::vector<MediaEntry>& ImageCatalogue();
 const std::vector<MediaEntry>& SoundCatalogue();
+// The music loops, one per shipped pack (streamed; a missing one is not fatal).
+const std::vector<MediaEntry>& MusicCatalogue();
 extern const char* const kGameFontFile;

@@ -1,6 +1,8 @@
 #include "levels/hiscore.h"
 
+#include <climits>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "app/settings.h"
@@ -21,18 +23,60 @@ const int* UnsavedBest(const std::string& pack, const std::string& levelFile) {
   return it == bests.end() ? nullptr : &it->second;
 }
 
+// A pack without a best yet has no file: that is said once per pack in the
+// debug log, not once for every level read.
+std::set<std::string>& ToldMissing() {
+  static std::set<std::string> told;
+  return told;
+}
+
+bool HiscoreFileThere(const std::string& pack) {
+  const std::string file = HiscoreFile(pack);
+  if (FileType(file) != 0) return true;
+  if (ToldMissing().insert(file).second) DebugLog("No best scores stored yet for the pack: " + pack);
+  return false;
+}
+
 }  // namespace
 
-std::string HiscoreFile(const std::string& pack) { return HiscoreFolder() + pack + ".dat"; }
+int BestFromText(const std::string& text) {
+  std::size_t at = 0;
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+  if (at < text.size() && text[at] == '+') ++at;
+  long long value = 0;
+  const std::size_t digits = at;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+    value = value * 10 + (text[at] - '0');
+    if (value > INT_MAX) return 0;
+  }
+  return at > digits ? static_cast<int>(value) : 0;
+}
+
+std::string HiscoreFile(const std::string& pack) {
+  // A pack of the player's named like a shipped one keeps bests of its own.
+  if (ShadowsShippedPack(pack)) return HiscoreFolder() + kOwnPacksHiscoreFolder + pack + ".dat";
+  return HiscoreFolder() + pack + ".dat";
+}
 
 int ReadHiscore(const std::string& pack, const std::string& levelFile) {
   if (const int* kept = UnsavedBest(pack, levelFile)) return *kept;
-  return ReadSettingInt(HiscoreFile(pack), levelFile, KeyMatch::Exact);
+  if (!HiscoreFileThere(pack)) return 0;
+  return BestFromText(ReadSettingString(HiscoreFile(pack), levelFile, KeyMatch::Exact));
 }
 
 std::string ReadHiscoreText(const std::string& pack, const std::string& levelFile) {
   if (const int* kept = UnsavedBest(pack, levelFile)) return std::to_string(*kept);
+  if (!HiscoreFileThere(pack)) return "";
   return ReadSettingString(HiscoreFile(pack), levelFile, KeyMatch::Exact);
+}
+
+std::unordered_map<std::string, std::string> ReadHiscoreTexts(const std::string& pack) {
+  std::unordered_map<std::string, std::string> texts;
+  if (HiscoreFileThere(pack)) texts = ReadSettingsTable(HiscoreFile(pack), KeyMatch::Exact);
+  for (const auto& [key, moves] : UnsavedBests()) {
+    if (key.first == pack) texts[key.second] = std::to_string(moves);
+  }
+  return texts;
 }
 
 int WriteHiscore(const std::string& pack, const std::string& levelFile, int moves, std::string* error) {
@@ -55,7 +99,10 @@ int WriteHiscore(const std::string& pack, const std::string& levelFile, int move
   return 0;
 }
 
-void ResetUnsavedHiscores() { UnsavedBests().clear(); }
+void ResetUnsavedHiscores() {
+  UnsavedBests().clear();
+  ToldMissing().clear();
+}
 
 std::string HiscoreDisplayText(const std::string& stored) {
   if (!stored.empty() && SettingTextToInt(stored) < 100000) return stored;

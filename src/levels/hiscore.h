@@ -6,13 +6,25 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
-// The hiscore folder + pack + ".dat".
+// The hiscore folder + pack + ".dat"; for a pack of the player's that has
+// the name of a shipped pack, the same in the folder kOwnPacksHiscoreFolder
+// of the hiscore folder, so the two never share their bests.
 std::string HiscoreFile(const std::string& pack);
+inline constexpr const char* kOwnPacksHiscoreFolder = "Own packs/";
+// A stored text as a best: a positive whole number of moves (leading blanks
+// and a "+" allowed, anything after the digits ignored); 0 for anything else
+// (0, -1, 4294967295, a number beyond an int, text), which is no best, so
+// the next finish with every crystal replaces it.
+int BestFromText(const std::string& text);
 // The stored best of a level as a number; 0 when there is none.
 int ReadHiscore(const std::string& pack, const std::string& levelFile);
 // The stored best of a level as its text; "" when there is none.
 std::string ReadHiscoreText(const std::string& pack, const std::string& levelFile);
+// The stored best texts of every level of a pack, read once (a pack may list
+// thousands of levels): level name -> what ReadHiscoreText gives.
+std::unordered_map<std::string, std::string> ReadHiscoreTexts(const std::string& pack);
 // Stores a best. The folder is made when it is missing; the file is replaced
 // whole or not at all. Returns 1 when the best was stored. When it could not
 // be (read-only folder, full disk), *error says why and the best is kept for

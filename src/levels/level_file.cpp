@@ -71,8 +71,9 @@ bool SaveLevelGrid(const std::string& path, std::string* error) {
   for (int layer = 0; layer < iMapLayers; ++layer)
     for (int x = 0; x < iMapWidth; ++x)
       for (int y = 0; y < iMapHeight; ++y) bytes.push_back(static_cast<char>(iMapGrid[layer][x][y] & 0xFF));
-  if (!WriteFileAtomically(path, bytes)) {
-    if (error != nullptr) *error = "cannot write the level file '" + path + "'";
+  std::string why;
+  if (!WriteFileAtomically(path, bytes, &why)) {
+    if (error != nullptr) *error = why;
     return false;
   }
   return true;

@@ -27,6 +27,8 @@ std::optional<LevelData> ReadBinaryLevel(const std::string& path, std::string* e
 std::optional<LevelData> LoadLevelGrid(const std::string& path, std::string* error = nullptr);
 // Writes iMapGrid as a 2250-byte level file, replacing any old file only once
 // the new one is complete. false with a message.
+// false with *error saying why ("Permission denied", "it is a link leading
+// outside the game's folders") when the file could not be written.
 bool SaveLevelGrid(const std::string& path, std::string* error = nullptr);
 // Builds the game objects of iMapGrid, the player last, at its start cell.
 void BuildLevelObjects();

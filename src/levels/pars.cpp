@@ -33,6 +33,15 @@ bool KnownUnfinishable(const std::string& pack, const std::string& levelFile) {
   return ReadSettingInt(ParFile(pack), levelFile) == kUnfinishablePar;
 }
 
+std::unordered_map<std::string, int> ReadPars(const std::string& pack) {
+  std::unordered_map<std::string, int> pars;
+  for (const auto& [level, text] : ReadSettingsTable(ParFile(pack))) {
+    const int par = SettingTextToInt(text);
+    if (par > 0 || par == kUnfinishablePar) pars.emplace(level, par);
+  }
+  return pars;
+}
+
 std::string ReadKnownSolution(const std::string& pack, const std::string& levelFile) {
   const std::string commands = ReadSettingString(SolutionFile(pack), levelFile);
   return commands.find_first_not_of("URDL") == std::string::npos ? commands : std::string();

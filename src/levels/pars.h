@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 std::string ParFile(const std::string& pack);
 std::string SolutionFile(const std::string& pack);
@@ -16,5 +17,7 @@ inline constexpr int kUnfinishablePar = -1;
 int ReadPar(const std::string& pack, const std::string& levelFile);
 // Whether a check found that the level cannot be finished.
 bool KnownUnfinishable(const std::string& pack, const std::string& levelFile);
+// The pars of every level of a pack, read once: level name -> par (> 0).
+std::unordered_map<std::string, int> ReadPars(const std::string& pack);
 // A shortest solution (commands U R D L); "" when unknown.
 std::string ReadKnownSolution(const std::string& pack, const std::string& levelFile);

@@ -1,5 +1,7 @@
 #include "media/sound_bank.h"
 
+#include <algorithm>
+
 TSOUNDBANK SoundBank;
 int iFXChannelCount = 8;
 std::vector<ChannelHandle> Chnl_FX;
@@ -48,8 +50,16 @@ TSOUNDFX* TSOUNDBANK::GetSound(const std::string& id) {
   return nullptr;
 }
 
+namespace {
+
+float VolumeOf(int steps) {
+  return static_cast<float>(std::clamp(steps, 0, kVolumeSteps)) / static_cast<float>(kVolumeSteps);
+}
+
+}  // namespace
+
 int TSOUNDBANK::PlaySoundFX(const std::string& id) {
-  if (iSoundsOn == 0) return 0;
+  if (iSoundsOn == 0 || iSoundVolume <= 0) return 0;
   for (int i = 0; i < iFXChannelCount && i < static_cast<int>(Chnl_FX.size()); ++i) {
     if (ChannelPlaying(Chnl_FX[i])) continue;
     if (TSOUNDFX* sound = GetSound(id)) PlaySound(sound->Sound, Chnl_FX[i]);
@@ -62,8 +72,32 @@ int TSOUNDBANK::PlayMusic(const std::string& id) {
   TSOUNDFX* sound = GetSound(id);
   if (sound == nullptr) return 0;
   Chnl_Music = CueSound(sound->Sound, Chnl_Music);
+  strMusicID = id;
+  SetChannelVolume(Chnl_Music, VolumeOf(iMusicVolume));
   if (iMusicOn != 0) ResumeChannel(Chnl_Music);
   return 0;
+}
+
+void TSOUNDBANK::SetSoundVolume(int steps) {
+  iSoundVolume = std::clamp(steps, 0, kVolumeSteps);
+  for (const ChannelHandle channel : Chnl_FX) SetChannelVolume(channel, VolumeOf(iSoundVolume));
+}
+
+void TSOUNDBANK::SetMusicVolume(int steps) {
+  iMusicVolume = std::clamp(steps, 0, kVolumeSteps);
+  if (Chnl_Music != 0) SetChannelVolume(Chnl_Music, VolumeOf(iMusicVolume));
+}
+
+void TSOUNDBANK::ChangeMusic(const std::string& id) {
+  if (id == strMusicID) return;
+  if (id.empty()) {
+    if (Chnl_Music != 0) StopChannel(Chnl_Music);
+    strMusicID.clear();
+    return;
+  }
+  // Taken even when the ID is not in the bank, so a missing music is looked for once.
+  strMusicID = id;
+  PlayMusic(id);
 }
 
 int TSOUNDBANK::ResumeMusic() {

@@ -36,11 +36,24 @@ class TSOUNDBANK {
   virtual int SetMusic(int on);
   virtual int LoadSoundFX(const std::string& id, const std::string& url, int flags);
 
+  // Loudness in steps of a tenth, 0 silent to kVolumeSteps as recorded; heard
+  // at once, also by what is playing. An effect at volume 0 is not started.
+  void SetSoundVolume(int steps);
+  void SetMusicVolume(int steps);
+  // Makes this sound the music unless it already is; "" stops the music.
+  void ChangeMusic(const std::string& id);
+
   std::vector<std::unique_ptr<TSOUNDFX>> SoundList;
   int iSoundsOn = 0;
   int iMusicOn = 0;
   ChannelHandle Chnl_Music = 0;
+  int iSoundVolume = 8;
+  int iMusicVolume = 8;
+  std::string strMusicID;  // the music cued last, "" none
 };
+
+inline constexpr int kVolumeSteps = 10;
+inline constexpr int kDefaultVolume = 8;
 
 extern int iFXChannelCount;
 // The effect channels; taken from the audio output once it is open.

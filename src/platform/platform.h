@@ -33,6 +33,13 @@ constexpr int kFlipVSync = 1;   // wait for the vertical blank
 constexpr int kFlipNoSync = 0;  // present at once
 constexpr int kFlipPaced = -1;  // paced by a software timer at the refresh rate
 
+// Sound load flags (LoadSound).
+constexpr int kSoundLoop = 1;
+// Streamed from its file while it plays instead of decoded at load (long
+// music, OGG or WAV). One streamed sound plays at a time, on the channel it
+// was cued on.
+constexpr int kSoundStream = 2;
+
 // Mouse buttons.
 constexpr int kMouseLeft = 1;
 constexpr int kMouseRight = 2;
@@ -127,6 +134,8 @@ class PlatformBackend {
   // Alt+Enter) since the last query. Collected with the other input when a
   // frame is presented; the keys themselves do not reach the game.
   virtual bool FullScreenToggleRequested() = 0;
+  // The size of the desktop the window opens on; false when it cannot be told.
+  virtual bool DesktopSize(int& /*width*/, int& /*height*/) { return false; }
 
   // --- images ---
   virtual void SetMaskColor(int r, int g, int b) = 0;
@@ -194,11 +203,15 @@ class PlatformBackend {
   virtual int MouseWheel() = 0;     // wheel steps since the last query, positive away from the player
   virtual bool AppTerminate() = 0;  // close requested since the last query
   virtual bool AppSuspended() = 0;  // window not focused, or minimised
+  // The system asked the program to end (SIGTERM, SIGINT, the display went
+  // away): every loop of the game, the start-up logo and the frozen loop of
+  // an inactive window included, ends when it sees this. Stays set.
+  virtual bool QuitSignalled() { return false; }
 
   // --- audio ---
   virtual bool OpenAudio() = 0;  // one attempt; false when no output could be opened
   virtual bool AudioOpen() const = 0;
-  virtual SoundHandle LoadSound(const std::string& path, int flags) = 0;  // flags 1 = loop
+  virtual SoundHandle LoadSound(const std::string& path, int flags) = 0;  // kSoundLoop, kSoundStream
   virtual ChannelHandle AllocChannel() = 0;
   virtual void PlaySound(SoundHandle sound, ChannelHandle channel) = 0;
   // Starts the sound paused on the channel (a new channel when 0); returns it.
@@ -207,6 +220,9 @@ class PlatformBackend {
   virtual void PauseChannel(ChannelHandle channel) = 0;
   virtual void ResumeChannel(ChannelHandle channel) = 0;
   virtual void StopChannel(ChannelHandle channel) = 0;
+  // Loudness of what the channel plays, 0 (silent) to 1 (as recorded); at
+  // once for a sound playing and for every later one. Channels start at 1.
+  virtual void SetChannelVolume(ChannelHandle channel, float volume) = 0;
 
   // --- system ---
   virtual int Millisecs() = 0;
@@ -335,6 +351,8 @@ inline int MouseY() { return Platform().MouseY(); }
 inline int MouseWheel() { return Platform().MouseWheel(); }
 inline bool AppTerminate() { return Platform().AppTerminate(); }
 inline bool AppSuspended() { return Platform().AppSuspended(); }
+inline bool QuitSignalled() { return Platform().QuitSignalled(); }
+inline bool DesktopSize(int& w, int& h) { return Platform().DesktopSize(w, h); }
 inline bool OpenAudio() { return Platform().OpenAudio(); }
 inline bool AudioOpen() { return Platform().AudioOpen(); }
 inline SoundHandle LoadSound(const std::string& path, int flags = 0) {
@@ -347,6 +365,7 @@ inline bool ChannelPlaying(ChannelHandle c) { return Platform().ChannelPlaying(c
 inline void PauseChannel(ChannelHandle c) { Platform().PauseChannel(c); }
 inline void ResumeChannel(ChannelHandle c) { Platform().ResumeChannel(c); }
 inline void StopChannel(ChannelHandle c) { Platform().StopChannel(c); }
+inline void SetChannelVolume(ChannelHandle c, float volume) { Platform().SetChannelVolume(c, volume); }
 inline int Millisecs() { return Platform().Millisecs(); }
 inline void Delay(int ms) { Platform().Delay(ms); }
 inline void Notify(const std::string& text) { Platform().Notify(text); }

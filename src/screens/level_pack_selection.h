@@ -3,13 +3,18 @@
 // current pack, after which the game returns to the main menu.
 #pragma once
 
+#include <array>
+#include <string>
 #include "app/app.h"
+
 #include "screens/list_screen.h"
+#include "screens/pack_progress.h"
 
 class TLEVELPACKSELECTION : public TLISTSCREEN {
  public:
   static int Create();
-  // Reads the packs' authors from their INFO.txt (it reads no scores).
+  // Forgets the packs' authors and progress, which PackAuthor and
+  // PackProgressAt read again when the panel shows them.
   static int LoadHiscores();
   // Lists the packs; ends the program when the shipped level folder cannot be read.
   static int LoadLevelPack();
@@ -18,6 +23,7 @@ class TLEVELPACKSELECTION : public TLISTSCREEN {
   ListGlobals List() const override;
   bool Choose(int k) override;
   void RenderPanelLine(int hover) const override;
+  std::string Title() const override;
 };
 
 extern NameList strPackNames;
@@ -29,6 +35,14 @@ extern int iHoverPack;
 extern float fPackCloudX;
 extern float fPackLogoAlpha;
 extern int iPackLogoRising;
+
+// The author of pack k from the start of its INFO.txt (read once, when first
+// asked for), "" when it has none or k lists no pack.
+const std::string& PackAuthor(int k);
+
+// Levels, finished and starred of pack k (counted once, when first asked
+// for; LoadHiscores forgets them); none when k lists no pack.
+const PackProgress& PackProgressAt(int k);
 
 // Start values of the globals above.
 void ResetLevelPackSelectionGlobals();

@@ -1,22 +1,27 @@
 #include "screens/level_selection.h"
 
+#include <algorithm>
+
 #include "app/settings.h"
 #include "files/data_paths.h"
 #include "levels/hiscore.h"
+#include "levels/level_file.h"
 #include "levels/pars.h"
 #include "media/sprite_bank.h"
 #include "media/stick_fade.h"
 #include "platform/platform.h"
 #include "screens/map_editor_state.h"
 #include "screens/menu_button.h"
+#include "screens/pack_progress.h"
 #include "screens/paste_code.h"
 #include "screens/test_state.h"
 #include "world/game_object.h"
+#include "world/grid_codes.h"
 
 std::string strCurrentPack = "Tibbit Glenrow 2";
 NameList strLevelFiles;
 NameList strLevelHiscores;
-std::array<int, kListEntries> iLevelPars{};
+std::vector<int> iLevelPars(kListEntries, 0);
 std::string strLastLevel;
 int iLevelCount = 1;
 int iLevelPages = 1;
@@ -25,6 +30,7 @@ int iHoverLevel = 0;
 int iLevelsUnlocked = 999;
 int iCurrentLevel = 0;
 std::string strCurrentLevelFile;
+int iFocusLevel = -1;
 float fLevelCloudX = 0.0f;
 float fLevelLogoAlpha = 1.0f;
 int iLevelLogoRising = 0;
@@ -39,54 +45,115 @@ constexpr float kPasteY = 550.0f;
 float PasteX() { return static_cast<float>(GraphicsWidth() - 200); }
 
 // Levels a check found cannot be finished, by list index.
-std::array<bool, kListEntries> unfinishable{};
+std::vector<char> unfinishable;
 
 // A pack name read back from the settings names a pack folder itself.
 bool PlainFolderName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
 }
 
-void RememberPage() { StoreSetting(SettingsFilePath(), kLastPageKey, std::to_string(iLevelPage)); }
+// Whether the player was told this run that where they were cannot be kept.
+bool toldWhereYouWereUnsaved = false;
+
+void RememberPage() { RememberWhereYouWere(kLastPageKey, std::to_string(iLevelPage)); }
+
+// A dark square behind a mark, so its shape reads on the bright sky
+// whatever colours the eye tells apart.
+void DrawMarkBadge(float x, float y) {
+  SetColor(16, 40, 24);
+  SetAlpha(0.8f);
+  DrawRect(x - 13.0f, y - 13.0f, 26.0f, 26.0f);
+  SetAlpha(1.0f);
+  SetColor(255, 255, 255);
+}
 
 // A check mark drawn with lines, centred at (x, y).
 void DrawCheckMark(float x, float y) {
-  for (int t = -1; t <= 1; ++t) {
+  for (int t = -2; t <= 2; ++t) {
     const float o = static_cast<float>(t);
     DrawLine(x - 8.0f, y + o, x - 3.0f, y + 6.0f + o);
     DrawLine(x - 3.0f, y + 6.0f + o, x + 8.0f, y - 7.0f + o);
   }
 }
 
-// Starts level k; false when its file could not be opened.
-bool StartLevel(int k) {
+// Whether the grid just loaded holds a key: a level without one would be
+// over before it began (any file of a downloaded pack reads as a grid).
+bool GridHoldsAKey() {
+  for (const auto& column : iMapGrid[layer::Object])
+    for (const int cell : column)
+      if (cell == code::Key) return true;
+  return false;
+}
+
+}  // namespace
+
+bool StartLevelOfPack(int k) {
+  if (k < 0 || k >= iLevelCount) return false;
   iCurrentLevel = k;
   TGAMEOBJECT::RemoveAll();
-  const std::string path = PackFolder(strCurrentPack) + strLevelFiles[k];
+  const std::string path = PackFolder(strCurrentPack) + ListEntry(strLevelFiles, k);
   // The start text comes from the same read as the grid.
   std::string text;
   if (TMAPEDITORSTATE::LoadMapFromFile(path, &text) == 0) return false;
+  if (!GridHoldsAKey()) {
+    DebugLog("A file without a key is no level: " + path);
+    Notify("The file '" + path + "' holds no level: it has no key to collect");
+    FlushKeys();
+    FlushMouse();
+    return false;
+  }
   TMAPEDITORSTATE::PlayCurrentMap();
   if (!text.empty()) {
     iShowInfo = 1;
     TTESTSTATE::ShowInfo(text);
   }
   strCurrentLevelFile = path;
-  strLastLevel = strLevelFiles[k];
-  StoreSetting(SettingsFilePath(), kLastPackKey, strCurrentPack);
-  StoreSetting(SettingsFilePath(), kLastLevelKey, strLastLevel);
+  strLastLevel = ListEntry(strLevelFiles, k);
+  RememberWhereYouWere(kLastPackKey, strCurrentPack);
+  RememberWhereYouWere(kLastLevelKey, strLastLevel);
   RememberPage();
   strActiveState = "TESTSTATE";
   TSTICKFADE::Start();
   return true;
 }
 
-}  // namespace
+int NextUnfinishedLevel(int from) {
+  if (iLevelCount <= 0) return -1;
+  const int start = from >= 0 && from < iLevelCount ? from : 0;
+  for (int i = 0; i < iLevelCount; ++i) {
+    const int k = (start + i) % iLevelCount;
+    if (k < iLevelsUnlocked && !LevelFinished(k)) return k;
+  }
+  return start;
+}
+
+void ReturnToLevelSelection() {
+  iFocusLevel = NextUnfinishedLevel(iCurrentLevel);
+  if (iFocusLevel >= 0) {
+    iLevelPage = iFocusLevel / kListRowsPerPage + 1;
+    iHoverLevel = iFocusLevel;
+    RememberPage();
+  }
+  strActiveState = "LEVELSELECTION";
+}
+
+void RememberWhereYouWere(const char* key, const std::string& value) {
+  const std::string file = SettingsFilePath();
+  MakeFolderFor(file);
+  std::string why;
+  if (StoreSetting(file, key, value, KeyMatch::Prefix, &why) || toldWhereYouWereUnsaved) return;
+  toldWhereYouWereUnsaved = true;
+  Notify("Could not save where you were: " + why);
+  FlushKeys();
+  FlushMouse();
+}
 
 void ResetLevelSelectionGlobals() {
+  toldWhereYouWereUnsaved = false;
   strCurrentPack = "Tibbit Glenrow 2";
-  strLevelFiles.fill("");
-  strLevelHiscores.fill("");
-  iLevelPars.fill(0);
+  ClearNameList(strLevelFiles);
+  ClearNameList(strLevelHiscores);
+  iLevelPars.assign(kListEntries, 0);
   strLastLevel.clear();
   iLevelCount = 1;
   iLevelPages = 1;
@@ -95,12 +162,13 @@ void ResetLevelSelectionGlobals() {
   iLevelsUnlocked = 999;
   iCurrentLevel = 0;
   strCurrentLevelFile.clear();
+  iFocusLevel = -1;
   fLevelCloudX = 0.0f;
   fLevelLogoAlpha = 1.0f;
   iLevelLogoRising = 0;
   strPasteMessage.clear();
   iPasteMessageFrames = 0;
-  unfinishable.fill(false);
+  unfinishable.clear();
 }
 
 int TLEVELSELECTION::Create() {
@@ -123,7 +191,7 @@ void RestoreWhereYouWere() {
   strLastLevel = ReadSettingString(settings, kLastLevelKey);
   int page = SettingTextToInt(ReadSettingString(settings, kLastPageKey));
   for (int k = 0; k < iLevelCount; ++k) {
-    if (!strLastLevel.empty() && strLevelFiles[k] == strLastLevel) {
+    if (!strLastLevel.empty() && ListEntry(strLevelFiles, k) == strLastLevel) {
       // The list may have changed since: the last level's own page wins.
       page = k / kListRowsPerPage + 1;
       break;
@@ -138,30 +206,44 @@ int TLEVELSELECTION::LoadLevelPack() {
   iLevelCount = count;
   iLevelPages = ListPageCount(count);
   iHoverLevel = -1;
+  iFocusLevel = -1;
   DebugLog("Level pages: " + std::to_string(iLevelPages) + " - Levels: " + std::to_string(iLevelCount));
   return 0;
 }
 
 int TLEVELSELECTION::LoadHiscores() {
-  strLevelHiscores.fill("");
-  iLevelPars.fill(0);
-  unfinishable.fill(false);
+  ClearNameList(strLevelHiscores);
+  iLevelPars.assign(std::max<std::size_t>(kListEntries, strLevelFiles.size()), 0);
+  strLevelHiscores.resize(iLevelPars.size());
+  unfinishable.assign(iLevelPars.size(), 0);
+  // Each file once, however many levels the pack lists.
+  const auto bests = ReadHiscoreTexts(strCurrentPack);
+  const auto pars = ReadPars(strCurrentPack);
   for (int k = 0; k < iLevelCount; ++k) {
-    strLevelHiscores[k] = ReadHiscoreText(strCurrentPack, strLevelFiles[k]);
-    iLevelPars[k] = ReadPar(strCurrentPack, strLevelFiles[k]);
-    unfinishable[static_cast<std::size_t>(k)] = KnownUnfinishable(strCurrentPack, strLevelFiles[k]);
+    const std::string& level = ListEntry(strLevelFiles, k);
+    const std::size_t at = static_cast<std::size_t>(k);
+    if (const auto best = bests.find(level); best != bests.end()) strLevelHiscores[at] = best->second;
+    if (const auto par = pars.find(level); par != pars.end()) {
+      if (par->second == kUnfinishablePar) {
+        unfinishable[at] = 1;
+      } else {
+        iLevelPars[at] = par->second;
+      }
+    }
   }
   return 0;
 }
 
 bool LevelFinished(int k) {
-  return k >= 0 && k < iLevelCount && HiscoreDisplayText(strLevelHiscores[k]) != "None" &&
-         SettingTextToInt(strLevelHiscores[k]) > 0;
+  return k >= 0 && k < iLevelCount && BestMeansFinished(ListEntry(strLevelHiscores, k));
 }
 
 bool LevelAtPar(int k) {
-  return LevelFinished(k) && iLevelPars[k] > 0 && SettingTextToInt(strLevelHiscores[k]) <= iLevelPars[k];
+  if (k < 0 || k >= iLevelCount || static_cast<std::size_t>(k) >= iLevelPars.size()) return false;
+  return BestAtPar(ListEntry(strLevelHiscores, k), iLevelPars[static_cast<std::size_t>(k)]);
 }
+
+bool LevelLocked(int k) { return iLevelsUnlocked < kListEntries && k >= iLevelsUnlocked; }
 
 ListGlobals TLEVELSELECTION::List() const {
   return {strLevelFiles, iLevelCount,  iLevelPages,     iLevelPage,
@@ -169,27 +251,35 @@ ListGlobals TLEVELSELECTION::List() const {
 }
 
 // A locked level stays shut.
-bool TLEVELSELECTION::Choose(int k) { return k >= iLevelsUnlocked || StartLevel(k); }
+bool TLEVELSELECTION::Choose(int k) { return LevelLocked(k) || StartLevelOfPack(k); }
 
-bool TLEVELSELECTION::Dimmed(int k) const { return k >= iLevelsUnlocked; }
+bool TLEVELSELECTION::Dimmed(int k) const { return LevelLocked(k); }
 
 void TLEVELSELECTION::RenderPanelLine(int hover) const {
   DrawText("Hiscore: ", 445.0f, 185.0f);
-  DrawText(HiscoreDisplayText(hover >= 0 ? strLevelHiscores[hover] : ""), PanelValueX("Hiscore: "), 185.0f);
-  if (hover >= 0 && hover < iLevelCount && unfinishable[static_cast<std::size_t>(hover)]) {
+  const float x = PanelValueX("Hiscore: ");
+  DrawText(DrawableName(HiscoreDisplayText(ListEntry(strLevelHiscores, hover)),
+                        440 + kPanelTextWidth - static_cast<int>(x)),
+           x, 185.0f);
+  const bool listed =
+      hover >= 0 && hover < iLevelCount && static_cast<std::size_t>(hover) < iLevelPars.size();
+  if (listed && static_cast<std::size_t>(hover) < unfinishable.size() &&
+      unfinishable[static_cast<std::size_t>(hover)] != 0) {
     SetScale(0.7f, 0.7f);
     DrawText("Cannot be finished", 445.0f, 225.0f);
     SetScale(1.0f, 1.0f);
   }
-  if (hover >= 0 && hover < iLevelCount && iLevelPars[hover] > 0) {
+  const int par = listed ? iLevelPars[static_cast<std::size_t>(hover)] : 0;
+  if (par > 0) {
     DrawText("Par: ", 445.0f, 220.0f);
-    DrawText(std::to_string(iLevelPars[hover]), PanelValueX("Hiscore: "), 220.0f);
+    DrawText(std::to_string(par), PanelValueX("Hiscore: "), 220.0f);
   }
 }
 
 // In the gap between the row buttons (up to x 360) and the panel (from x 440).
 void TLEVELSELECTION::RenderRowMarks(int k, float y) const {
-  if (k >= 0 && k < kListEntries && unfinishable[static_cast<std::size_t>(k)]) {
+  if (k >= 0 && static_cast<std::size_t>(k) < unfinishable.size() &&
+      unfinishable[static_cast<std::size_t>(k)] != 0) {
     // A check found no way to finish it: a red cross.
     SetColor(230, 80, 80);
     for (int t = -1; t <= 1; ++t) {
@@ -200,11 +290,13 @@ void TLEVELSELECTION::RenderRowMarks(int k, float y) const {
     SetColor(255, 255, 255);
   }
   if (LevelFinished(k)) {
+    DrawMarkBadge(385.0f, y);
     SetColor(120, 230, 120);
     DrawCheckMark(385.0f, y);
     SetColor(255, 255, 255);
   }
   if (LevelAtPar(k)) {
+    DrawMarkBadge(415.0f, y);
     SetScale(1.4f, 1.4f);
     SpriteBank.QDraw("STAR_YELLOW", 415.0f, y, 0);
     SetScale(1.0f, 1.0f);
@@ -212,12 +304,18 @@ void TLEVELSELECTION::RenderRowMarks(int k, float y) const {
 }
 
 int TLEVELSELECTION::FirstFocusSlot() const {
+  const int first = (iLevelPage - 1) * kListRowsPerPage;
+  // Back from play: the level to play next; otherwise the last one played.
+  if (iFocusLevel >= first && iFocusLevel < first + kListRowsPerPage && iFocusLevel < iLevelCount)
+    return iFocusLevel - first + 1;
   for (int i = 0; i < kListRowsPerPage; ++i) {
-    const int k = (iLevelPage - 1) * kListRowsPerPage + i;
-    if (k < iLevelCount && !strLastLevel.empty() && strLevelFiles[k] == strLastLevel) return i + 1;
+    const int k = first + i;
+    if (k < iLevelCount && !strLastLevel.empty() && ListEntry(strLevelFiles, k) == strLastLevel) return i + 1;
   }
   return -1;
 }
+
+std::string TLEVELSELECTION::Title() const { return strCurrentPack; }
 
 void TLEVELSELECTION::PageTurned() const { RememberPage(); }
 
@@ -228,7 +326,7 @@ std::vector<std::string> PasteLevelFromClipboard() {
   TLEVELSELECTION::LoadLevelPack();
   TLEVELSELECTION::LoadHiscores();
   for (int k = 0; k < iLevelCount; ++k)
-    if (strLevelFiles[k] == result.name) {
+    if (ListEntry(strLevelFiles, k) == result.name) {
       iLevelPage = k / kListRowsPerPage + 1;
       strLastLevel = result.name;
     }

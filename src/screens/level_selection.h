@@ -3,7 +3,6 @@
 // play state. It owns the current pack and the level list.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -29,6 +28,7 @@ class TLEVELSELECTION : public TLISTSCREEN {
   // PASTE CODE (Ctrl+V): a shared level from the clipboard, and what became of it.
   void UpdateExtras() override;
   void RenderExtras() const override;
+  std::string Title() const override;
 };
 
 // Adds the level of the share code on the clipboard to the Shared Levels
@@ -42,7 +42,7 @@ extern std::string strCurrentPack;
 extern NameList strLevelFiles;
 extern NameList strLevelHiscores;
 // The par of each listed level (Pars/<pack>.txt of the shipped data), 0 when it has none.
-extern std::array<int, kListEntries> iLevelPars;
+extern std::vector<int> iLevelPars;
 // The file name of the level played last (kept in Settings.ini with the pack and page).
 extern std::string strLastLevel;
 extern int iLevelCount;
@@ -52,6 +52,8 @@ extern int iHoverLevel;
 extern int iLevelsUnlocked;
 extern int iCurrentLevel;
 extern std::string strCurrentLevelFile;
+// The level the list's keyboard focus goes to when play returns to it; -1 none.
+extern int iFocusLevel;
 extern float fLevelCloudX;
 extern float fLevelLogoAlpha;
 extern int iLevelLogoRising;
@@ -64,9 +66,24 @@ void ResetLevelSelectionGlobals();
 inline constexpr const char* kLastPackKey = "LASTPACK";
 inline constexpr const char* kLastPageKey = "LASTPAGE";
 inline constexpr const char* kLastLevelKey = "LASTLEVEL";
+// Stores one of them; when that fails the player is told why, once a run.
+void RememberWhereYouWere(const char* key, const std::string& value);
 // Reads them back (at start-up, before the level list is built): a pack that
 // is no longer there, or a page beyond the list, is left as it starts.
 void RestoreWhereYouWere();
 // The marks a level row shows: finished (a best is stored) and par (the best equals the par).
 bool LevelFinished(int k);
+// Whether level k is shut: only a count of open levels lowered below its
+// start value (kListEntries, which opens every level however many the pack
+// lists) shuts the levels from it on.
+bool LevelLocked(int k);
 bool LevelAtPar(int k);
+
+// Starts level k of the current pack in the play state (its info box shown
+// when it has a start text); false when its file could not be opened.
+bool StartLevelOfPack(int k);
+// The first level from `from` on (wrapping round) that is unlocked and not
+// finished; `from` itself when every level is finished; -1 for no levels.
+int NextUnfinishedLevel(int from);
+// Play hands over to the list, whose page and focus show the level to play next.
+void ReturnToLevelSelection();

@@ -1,5 +1,5 @@
 // What the two list screens (level selection, pack selection) share: the
-// folder scan into a fixed list of 999 names in listing order, the end of the
+// folder scan into a list of names in listing order, the end of the
 // program when the level folder cannot be read, the page count, and the
 // screen itself (rows eight to a page, the info panel, page turning by
 // buttons, keys and wheel, Exit and Esc back to the main menu).
@@ -12,9 +12,17 @@
 
 #include "app/app.h"
 
+// A list holds every entry found, and at least this many (the ones past the
+// last entry ""), so an index below it always names an entry or "". Nothing
+// is cut: a pack of 10,000 levels lists all of them.
 inline constexpr int kListEntries = 999;
 inline constexpr int kListRowsPerPage = 8;
-using NameList = std::array<std::string, kListEntries>;
+using NameList = std::vector<std::string>;
+
+// Sets every entry of the list to "" and makes it kListEntries long.
+void ClearNameList(NameList& names);
+// Entry k of a list, "" for an index outside it.
+const std::string& ListEntry(const NameList& names, int k);
 
 // Fills names with the entries of folder as ListFolder gives them (the rest
 // ""), and when the names are keys of a key=value file (level names in the
@@ -22,9 +30,19 @@ using NameList = std::array<std::string, kListEntries>;
 // Returns the count, or -1 when the folder cannot be listed.
 int ScanFolderNames(const std::string& folder, NameList& names, bool namesAreKeys = false);
 // The same for a list already read (nullopt: it could not be); where names
-// the list in the debug log.
+// the list in the debug log. printNames false lists quietly (counting a pack).
 int FillNameList(const std::optional<std::vector<std::string>>& entries, const std::string& where,
-                 NameList& names, bool namesAreKeys = false);
+                 NameList& names, bool namesAreKeys = false, bool printNames = true);
+
+// A name from a folder listing (any bytes) as the game's 8-bit font can draw
+// it: UTF-8 decoded, each character the font has drawn as itself, "?" for
+// the others, for bytes that are not UTF-8 and for control characters; then
+// cut with "..." to at most maxWidth pixels. Only for drawing: the name
+// itself stays the key and the file name.
+std::string DrawableName(const std::string& name, int maxWidth);
+// The widest a row's label and the panel's texts are drawn.
+inline constexpr int kRowLabelWidth = 300;
+inline constexpr int kPanelTextWidth = 310;
 
 // Pages of eight entries for count entries; an empty list has one page.
 int ListPageCount(int count);
@@ -75,6 +93,8 @@ class TLISTSCREEN : public TAPPSTATE {
   // drawn before the screen transition.
   virtual void UpdateExtras() {}
   virtual void RenderExtras() const {}
+  // The line above the rows (the current pack's name); "" none.
+  virtual std::string Title() const { return ""; }
 
  private:
   void TurnPage(int by) const;

@@ -604,8 +604,9 @@ int TMAPEDITORSTATE::LoadMapFromFile(const std::string& path, std::string* start
 }
 
 int TMAPEDITORSTATE::SaveMapToFile(const std::string& path) {
-  if (!SaveLevelGrid(path)) {
-    Notify("Unable to create level file to '" + path + "'");
+  std::string why;
+  if (!SaveLevelGrid(path, &why)) {
+    Notify("Unable to create level file to '" + path + "'" + (why.empty() ? "" : ": " + why));
     ForgetInput();
   }
   return 0;

@@ -1,5 +1,6 @@
 #include "screens/menu_state.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/settings.h"
@@ -8,6 +9,8 @@
 #include "media/star_dust.h"
 #include "media/stick_fade.h"
 #include "platform/platform.h"
+#include "screens/controls_page.h"
+#include "screens/game_options.h"
 #include "screens/level_pack_selection.h"
 #include "screens/level_selection.h"
 #include "screens/map_editor_state.h"
@@ -27,6 +30,13 @@ namespace {
 // From the centre of a button to the centre of the choice marker.
 constexpr float kMarkerOffset = 180.0f;
 
+// Slots of the newer buttons (the classic ones use 0 to 4).
+constexpr int kMusicSlot = 5;
+constexpr int kViewSlot = 6;
+constexpr int kControlsSlot = 7;
+constexpr int kVolumeSlot = 8;
+constexpr int kContrastSlot = 9;
+
 struct MenuEntry {
   const char* label;
   float y;
@@ -39,16 +49,37 @@ const std::vector<MenuEntry>& PageButtons(const std::string& page) {
                                               {"OPTIONS", 300, 3},
                                               {"LEVEL EDITOR", 350, 4},
                                               {"QUIT", 450, 0}};
+  // The classic pages' buttons keep their places; the newer ones take free rows.
   static const std::vector<MenuEntry> options = {
-      {"SOUNDS", 200, 2}, {"DISPLAYMODE", 250, 3}, {"BACK", 350, 0}};
-  static const std::vector<MenuEntry> sounds = {{"ON", 200, 1}, {"OFF", 250, 2}};
+      {"SOUNDS", 200, 2}, {"DISPLAYMODE", 250, 3},  {"MUSIC", 300, kMusicSlot},
+      {"BACK", 350, 0},   {"VIEW", 400, kViewSlot}, {"CONTROLS", 450, kControlsSlot}};
+  static const std::vector<MenuEntry> sounds = {
+      {"ON", 200, 1}, {"OFF", 250, 2}, {"SOUND VOLUME", 350, kVolumeSlot}, {"BACK", 450, 0}};
+  static const std::vector<MenuEntry> music = {
+      {"ON", 200, 1}, {"OFF", 250, 2}, {"MUSIC VOLUME", 350, kVolumeSlot}, {"BACK", 450, 0}};
   static const std::vector<MenuEntry> displayMode = {{"WINDOWED", 200, 1}, {"FULLSCREEN", 250, 2}};
+  static const std::vector<MenuEntry> view = {{"FOLLOW TIBBIT", 200, 1},
+                                              {"WHOLE LEVEL", 250, 2},
+                                              {"HIGH CONTRAST", 350, kContrastSlot},
+                                              {"BACK", 450, 0}};
   static const std::vector<MenuEntry> none;
   if (page == "MAIN") return main;
   if (page == "OPTIONS") return options;
   if (page == "SOUNDS") return sounds;
+  if (page == "MUSIC") return music;
   if (page == "DISPLAYMODE") return displayMode;
+  if (page == "VIEW") return view;
   return none;
+}
+
+// A button's caption with the value it sets, where it has one.
+std::string Caption(const std::string& page, const MenuEntry& entry) {
+  if (entry.slot == kVolumeSlot && page == "SOUNDS")
+    return "SOUND VOLUME " + std::to_string(SoundBank.iSoundVolume);
+  if (entry.slot == kVolumeSlot && page == "MUSIC")
+    return "MUSIC VOLUME " + std::to_string(SoundBank.iMusicVolume);
+  if (entry.slot == kContrastSlot) return std::string("HIGH CONTRAST ") + (iHighContrast != 0 ? "ON" : "OFF");
+  return entry.label;
 }
 
 void SwitchTo(const char* state) {
@@ -56,22 +87,42 @@ void SwitchTo(const char* state) {
   TSTICKFADE::Start();
 }
 
-// Stores an option; the game keeps using the choice when it cannot, and says so.
-void StoreOption(const char* key, int on) {
-  std::string why;
-  // An installed game's settings folder is made on the first write.
-  MakeFolderFor(SettingsFilePath());
-  if (!StoreSetting(SettingsFilePath(), key, on != 0 ? "1" : "0", KeyMatch::Prefix, &why)) {
-    Notify("Could not save your settings: " + why);
-    FlushKeys();
-    FlushMouse();
-  }
-}
+void StoreSwitch(const char* key, int on) { StoreOption(key, on != 0 ? "1" : "0"); }
 
 void SetSounds(int on) {
   SoundBank.iSoundsOn = on;
-  StoreOption("SOUNDS", on);
+  StoreSwitch("SOUNDS", on);
   strMenuPage = "OPTIONS";
+}
+
+void SetMusic(int on) {
+  SoundBank.SetMusic(on);
+  StoreSwitch("MUSIC", on);
+  strMenuPage = "OPTIONS";
+}
+
+void SetView(ViewMode mode) {
+  eViewMode = mode;
+  StoreOption(kViewKey, mode == ViewMode::WholeLevel ? "LEVEL" : "FOLLOW");
+  strMenuPage = "OPTIONS";
+}
+
+// A volume step up or down (a click goes up, from the loudest round to silent).
+void ChangeVolume(const std::string& page, int change) {
+  const bool effects = page == "SOUNDS";
+  const int now = effects ? SoundBank.iSoundVolume : SoundBank.iMusicVolume;
+  int next = now + change;
+  if (change > 0 && now == kVolumeSteps) next = 0;
+  next = std::clamp(next, 0, kVolumeSteps);
+  if (effects) {
+    SoundBank.SetSoundVolume(next);
+    StoreOption(kSoundVolumeKey, std::to_string(next));
+    // Heard at once: a sample at the new loudness.
+    SoundBank.PlaySoundFX("PICKUP");
+  } else {
+    SoundBank.SetMusicVolume(next);
+    StoreOption(kMusicVolumeKey, std::to_string(next));
+  }
 }
 
 // Switches the display mode only when the stored value says the other one. No
@@ -81,7 +132,7 @@ void SetDisplayMode(int fullScreen) {
   std::string stored = ReadSettingString(SettingsFilePath(), "FULLSCREEN");
   if (stored.empty()) stored = "0";
   if (stored == other) {
-    StoreOption("FULLSCREEN", fullScreen);
+    StoreSwitch("FULLSCREEN", fullScreen);
     iFullScreen = fullScreen;
     TAPP::RestartGraphics();
   }
@@ -116,9 +167,32 @@ bool RunAction(const std::string& page, int slot) {
   } else if (page == "OPTIONS") {
     if (slot == 2) strMenuPage = "SOUNDS";
     if (slot == 3) strMenuPage = "DISPLAYMODE";
+    if (slot == kMusicSlot) strMenuPage = "MUSIC";
+    if (slot == kViewSlot) strMenuPage = "VIEW";
+    if (slot == kControlsSlot) {
+      ResetControlsPage();
+      strMenuPage = "CONTROLS";
+    }
     if (slot == 0) strMenuPage = "MAIN";
-  } else if (page == "SOUNDS") {
-    SetSounds(slot == 1 ? 1 : 0);
+  } else if (page == "SOUNDS" || page == "MUSIC") {
+    if (slot == kVolumeSlot) {
+      ChangeVolume(page, 1);
+    } else if (slot == 0) {
+      strMenuPage = "OPTIONS";
+    } else if (page == "SOUNDS") {
+      SetSounds(slot == 1 ? 1 : 0);
+    } else {
+      SetMusic(slot == 1 ? 1 : 0);
+    }
+  } else if (page == "VIEW") {
+    if (slot == kContrastSlot) {
+      iHighContrast = iHighContrast != 0 ? 0 : 1;
+      StoreSwitch(kHighContrastKey, iHighContrast);
+    } else if (slot == 0) {
+      strMenuPage = "OPTIONS";
+    } else {
+      SetView(slot == 2 ? ViewMode::WholeLevel : ViewMode::Follow);
+    }
   } else if (page == "DISPLAYMODE") {
     SetDisplayMode(slot == 2 ? 1 : 0);
   }
@@ -127,7 +201,8 @@ bool RunAction(const std::string& page, int slot) {
 
 // Esc (or the pad's B or Start) goes back one page.
 void PageBack() {
-  if (strMenuPage == "SOUNDS" || strMenuPage == "DISPLAYMODE") {
+  if (strMenuPage == "SOUNDS" || strMenuPage == "DISPLAYMODE" || strMenuPage == "MUSIC" ||
+      strMenuPage == "VIEW" || strMenuPage == "CONTROLS") {
     strMenuPage = "OPTIONS";
   } else if (strMenuPage == "OPTIONS") {
     strMenuPage = "MAIN";
@@ -137,6 +212,8 @@ void PageBack() {
 // The slot of the option page's current choice; -1 on other pages.
 int ActiveChoice(const std::string& page) {
   if (page == "SOUNDS") return SoundBank.iSoundsOn != 0 ? 1 : 2;
+  if (page == "MUSIC") return SoundBank.iMusicOn != 0 ? 1 : 2;
+  if (page == "VIEW") return eViewMode == ViewMode::WholeLevel ? 2 : 1;
   if (page == "DISPLAYMODE") return iFullScreen != 0 ? 2 : 1;
   return -1;
 }
@@ -167,9 +244,19 @@ int TMENUSTATE::OnUpdate() {
   // The page's own list: a click that changes the page must not change which
   // buttons this frame still updates.
   const std::string page = strMenuPage;
-  MenuButton.BeginFrame("MENU " + page);
+  if (page == "CONTROLS") {
+    if (!UpdateControlsPage()) strMenuPage = "OPTIONS";
+  } else {
+    MenuButton.BeginFrame("MENU " + page);
+  }
   for (const auto& entry : PageButtons(page)) {
-    if (MenuButton.Update(static_cast<float>(width / 2), entry.y, entry.slot) != 2) continue;
+    const int state = MenuButton.Update(static_cast<float>(width / 2), entry.y, entry.slot);
+    // Left and Right turn the volume under the pointer or the focus.
+    if (state == 1 && entry.slot == kVolumeSlot && (page == "SOUNDS" || page == "MUSIC")) {
+      if (KeyHit(vk::Left) != 0) ChangeVolume(page, -1);
+      if (KeyHit(vk::Right) != 0) ChangeVolume(page, 1);
+    }
+    if (state != 2) continue;
     if (!RunAction(page, entry.slot)) return 0;
   }
 
@@ -186,9 +273,10 @@ int TMENUSTATE::OnRender() {
   TPARTICLEEMITTER::RenderAll();
 
   const int width = GraphicsWidth();
+  if (strMenuPage == "CONTROLS") RenderControlsPage();
   const int active = ActiveChoice(strMenuPage);
   for (const auto& entry : PageButtons(strMenuPage)) {
-    MenuButton.Render(entry.label, static_cast<float>(width / 2), entry.y, entry.slot);
+    MenuButton.Render(Caption(strMenuPage, entry), static_cast<float>(width / 2), entry.y, entry.slot);
     if (entry.slot == active) DrawChoiceMarker(static_cast<float>(width / 2), entry.y);
   }
 

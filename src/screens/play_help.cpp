@@ -4,7 +4,9 @@
 #include <memory>
 #include <optional>
 
+#include "app/key_bindings.h"
 #include "levels/pars.h"
+#include "media/sound_bank.h"
 #include "media/sprite_bank.h"
 #include "platform/platform.h"
 #include "screens/level_selection.h"
@@ -43,10 +45,7 @@ std::string watchCommands;
 std::size_t watchNext = 0;
 int arrowPulse = 0;
 
-const std::string& CurrentLevelFileName() {
-  static const std::string none;
-  return iCurrentLevel >= 0 && iCurrentLevel < kListEntries ? strLevelFiles[iCurrentLevel] : none;
-}
+const std::string& CurrentLevelFileName() { return ListEntry(strLevelFiles, iCurrentLevel); }
 
 // The level as played now, with its known solution validated in the model
 // (the solution file may be older than the level: then it is not used).
@@ -61,6 +60,7 @@ LevelHelp& CurrentHelp() {
     help->file = CurrentLevelFileName();
     const std::string commands = ReadKnownSolution(help->pack, help->file);
     if (!commands.empty()) help->known = solver::KnownSolution::Follow(grid, commands);
+    PlayHintWorker().Prepare(grid, help->level->InitialState());
   }
   return *help;
 }
@@ -122,10 +122,15 @@ void ShowHint(const solver::Hint& hint, const solver::RestState& at) {
       }
       break;
     case solver::Hint::Verdict::DeadEnd:
-      strHintText = "This can no longer be finished: undo (Backspace) or restart (R)";
+      SoundBank.PlaySoundFX("DEAD_END");
+      strHintText = "This can no longer be finished: undo (" + ActionKeyName(Action::Undo) +
+                    ") or restart (" + ActionKeyName(Action::Restart) + ")";
       break;
     case solver::Hint::Verdict::GaveUp:
       strHintText = "Too many ways from here: the search gave up without an answer";
+      break;
+    case solver::Hint::Verdict::TooLarge:
+      strHintText = "Too large to decide here: the search ran out of memory";
       break;
     case solver::Hint::Verdict::Cancelled:
       break;
@@ -260,6 +265,8 @@ void ResetPlayHelp() {
 }
 
 void UpdatePlayHelp() {
+  // The worker learns the level from its start while the player looks at it.
+  if (!help) CurrentHelp();
   TakeAnswer();
   if (iWatching != 0) {
     if (watchWanted && LevelAtRest()) {
@@ -299,14 +306,19 @@ void UpdatePlayHelp() {
   }
 }
 
-void RenderPlayHelp() {
+bool RenderPlayHelp() {
   const TGAMEOBJECT* player = ThePlayer();
   if (iHintArrowFrames > 0 && iHintDirection >= 0 && player != nullptr) {
     const float x = player->fXPos + static_cast<float>(iTileSize * solver::kDx[iHintDirection]);
     const float y = player->fYPos + static_cast<float>(iTileSize * solver::kDy[iHintDirection]);
-    SetAlpha(0.65f + 0.35f * std::sin(static_cast<float>(arrowPulse) * 0.15f));
-    SetColor(255, 240, 120);
     SetRotation(static_cast<float>(iHintDirection * 90));
+    // A dark arrow behind a bright one: an outline that reads on every ground.
+    SetAlpha(0.9f);
+    SetColor(0, 0, 0);
+    SetScale(1.55f, 1.55f);
+    SpriteBank.QDraw2("MOVECURSOR", x, y, 0);
+    SetAlpha(0.8f + 0.2f * std::sin(static_cast<float>(arrowPulse) * 0.15f));
+    SetColor(255, 240, 120);
     SetScale(1.2f, 1.2f);
     SpriteBank.QDraw2("MOVECURSOR", x, y, 0);
     SetScale(1.0f, 1.0f);
@@ -320,5 +332,8 @@ void RenderPlayHelp() {
     DrawBanner("thinking...");
   } else if (iWatching != 0) {
     DrawBanner("Watching the solution: any key takes over");
+  } else {
+    return false;
   }
+  return true;
 }

@@ -23,8 +23,9 @@ void RequestHint();
 void StartWatching();
 // Each frame of play (running, not completed, no info box), before the objects move.
 void UpdatePlayHelp();
-// Over the objects: the arrow, the hint text and the thinking mark.
-void RenderPlayHelp();
+// Over the objects: the arrow, the hint text and the thinking mark; true when
+// a line of text was drawn at the top of the screen.
+bool RenderPlayHelp();
 // The level was restarted or left: no hint, no watching, no search.
 void ResetPlayHelp();
 // The worker that searches for the player (tests hold it).

@@ -1,5 +1,6 @@
 #include "screens/play_input.h"
 
+#include "app/key_bindings.h"
 #include "media/effects.h"
 #include "media/pointer.h"
 #include "media/sprite_bank.h"
@@ -30,11 +31,11 @@ void CentreCamera(const TGAMEOBJECT& player) {
 // Looking around: right Shift with the arrows, or the right button held, which
 // scrolls toward the pointer, faster the farther it is. False when neither.
 bool ScrollView(int cx, int cy) {
-  if (KeyDown(vk::RightShift)) {
-    if (KeyDown(vk::Up)) SpriteBank.MoveCamera(0, kCameraScroll);
-    if (KeyDown(vk::Right)) SpriteBank.MoveCamera(-kCameraScroll, 0);
-    if (KeyDown(vk::Down)) SpriteBank.MoveCamera(0, -kCameraScroll);
-    if (KeyDown(vk::Left)) SpriteBank.MoveCamera(kCameraScroll, 0);
+  if (ActionDown(Action::LookAround)) {
+    if (ActionDown(Action::WalkUp)) SpriteBank.MoveCamera(0, kCameraScroll);
+    if (ActionDown(Action::WalkRight)) SpriteBank.MoveCamera(-kCameraScroll, 0);
+    if (ActionDown(Action::WalkDown)) SpriteBank.MoveCamera(0, -kCameraScroll);
+    if (ActionDown(Action::WalkLeft)) SpriteBank.MoveCamera(kCameraScroll, 0);
     return true;
   }
   if (!MouseDown(kMouseRight)) return false;
@@ -53,10 +54,10 @@ bool ScrollView(int cx, int cy) {
 
 // The arrow keys walk, the first one held in the order up, right, down, left.
 Command WalkByKeys() {
-  if (KeyDown(vk::Up)) return Command::WalkUp;
-  if (KeyDown(vk::Right)) return Command::WalkRight;
-  if (KeyDown(vk::Down)) return Command::WalkDown;
-  if (KeyDown(vk::Left)) return Command::WalkLeft;
+  if (ActionDown(Action::WalkUp)) return Command::WalkUp;
+  if (ActionDown(Action::WalkRight)) return Command::WalkRight;
+  if (ActionDown(Action::WalkDown)) return Command::WalkDown;
+  if (ActionDown(Action::WalkLeft)) return Command::WalkLeft;
   return Command::None;
 }
 
@@ -79,12 +80,12 @@ int PointerArm(int cx, int cy) {
 // a scripted move, or walking by the keys (unless the view is being scrolled
 // or the left button is held).
 Command RestingCommand(int cx, int cy) {
-  if (KeyHit(vk::Backspace) != 0 || KeyHit(vk::PadB) != 0 || MouseHit(kMouseMiddle) != 0) {
+  if (ActionHit(Action::Undo) || MouseHit(kMouseMiddle) != 0) {
     FlushMouse();
     FlushKeys();
     return Command::Undo;
   }
-  if ((KeyHit(kRedoKey) != 0 || KeyHit(vk::PadY) != 0) && !liRedoMoves.empty()) return Command::Redo;
+  if (ActionHit(Action::Redo) && !liRedoMoves.empty()) return Command::Redo;
   if (iScriptedMove >= 0) {
     const Command scripted = WalkCommand(iScriptedMove);
     iScriptedMove = -1;
@@ -99,7 +100,7 @@ Command RestingCommand(int cx, int cy) {
 Command PlayCommandOfFrame() {
   const int cx = ScreenCentreX();
   const int cy = ScreenCentreY();
-  const bool lookingAround = KeyDown(vk::RightShift) || MouseDown(kMouseRight);
+  const bool lookingAround = ActionDown(Action::LookAround) || MouseDown(kMouseRight);
   const TGAMEOBJECT* player = ThePlayer();
 
   // The view follows the player (from where it stands before this frame's
@@ -112,7 +113,7 @@ Command PlayCommandOfFrame() {
   const Readiness readiness = WorldReadiness();
   Command command = readiness == Readiness::Ready ? RestingCommand(cx, cy) : Command::None;
 
-  if (!KeyDown(vk::RightShift) && !MouseDown(kMouseRight)) {
+  if (!ActionDown(Action::LookAround) && !MouseDown(kMouseRight)) {
     // Mouse walking: an arm of the cross turns the pointer into an arrow; the
     // left button held there walks that way when the player can.
     const int arm = PointerArm(cx, cy);

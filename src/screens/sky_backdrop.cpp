@@ -2,6 +2,7 @@
 
 #include "media/sprite_bank.h"
 #include "platform/platform.h"
+#include "screens/game_options.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ void CloudCell(int& width, int& height) {
 }  // namespace
 
 void UpdateSkyBackdrop(float& cloudX, float& logoAlpha, int& logoRising) {
+  // The screens under the sky play the chosen pack's music.
+  UpdatePackMusic();
   int cloudWidth = 0;
   int cloudHeight = 0;
   CloudCell(cloudWidth, cloudHeight);

@@ -1,6 +1,7 @@
 #include "screens/test_state.h"
 
 #include "app/app.h"
+#include "app/key_bindings.h"
 #include "levels/hiscore.h"
 #include "levels/pars.h"
 #include "media/pointer.h"
@@ -10,11 +11,19 @@
 #include "media/stick_fade.h"
 #include "platform/platform.h"
 #include "screens/editor_test_play.h"
+#include "screens/game_options.h"
 #include "screens/level_selection.h"
 #include "screens/map_editor_state.h"
 #include "screens/menu_button.h"
 #include "screens/play_help.h"
 #include "screens/play_input.h"
+#include "screens/play_marks.h"
+#include "screens/play_overlays.h"
+#include "screens/play_pointer.h"
+#include "screens/play_sounds.h"
+#include "screens/play_top_bar.h"
+#include "screens/play_view.h"
+#include "screens/tap_memory.h"
 #include "world/game_object.h"
 
 int iPaused = -1;
@@ -44,6 +53,9 @@ int completionBest = 0;
 // watched solution is pending.
 void EndLevelRun() {
   ResetPlayHelp();
+  ForgetTaps();
+  ResetWorldSounds();
+  CancelPointerWalk();
   TSTICKFADE::Start();
   iNewHiscore = 0;
   iLevelCompleted = 0;
@@ -78,28 +90,19 @@ void QuitToLevelSelection() {
     EndTestPlay(false, 0, 0, 0);
     return;
   }
-  strActiveState = "LEVELSELECTION";
+  ReturnToLevelSelection();
 }
 
 // Esc, "MENU" or "RETURN TO GAME".
 void TogglePause() {
+  ForgetTaps();
   iPaused = -iPaused;
   ResetPointer();
   FlushMouse();
   FlushKeys();
 }
 
-// What the keys do around play, shown in the pause menu.
-const char* const kHelpLine = "Esc: menu \xB7 Backspace: undo \xB7 Y: redo \xB7 H: hint \xB7 R: restart";
 constexpr float kHelpLineY = 480.0f;
-
-// Buttons beyond the classic ones, at free places of their screens.
-constexpr int kHintSlot = 4;
-constexpr float kHintButtonY = 300.0f;
-constexpr int kPauseWatchSlot = 5;
-constexpr float kPauseWatchY = 400.0f;
-constexpr int kCompletedWatchSlot = 6;
-constexpr float kCompletedWatchY = 450.0f;
 
 int CloudWidth(int& height) {
   height = 0;
@@ -109,10 +112,7 @@ int CloudWidth(int& height) {
   return ImageWidth(cloud->Image);
 }
 
-const std::string& CurrentLevelName() {
-  static const std::string none;
-  return iCurrentLevel >= 0 && iCurrentLevel < kListEntries ? strLevelFiles[iCurrentLevel] : none;
-}
+const std::string& CurrentLevelName() { return ListEntry(strLevelFiles, iCurrentLevel); }
 
 void CheckCompletion() {
   if (iKeysCollected < iKeysTotal) return;
@@ -125,6 +125,19 @@ void CheckCompletion() {
   // A solution the game played is the game's, not the player's best.
   if (iCrystalsCollected >= iCrystalsTotal && iWatchedRun == 0 && !TestPlayActive()) {
     if (iMovesMade < completionBest || completionBest == 0) iNewHiscore = 1;
+  }
+}
+
+// One frame of the world: one step, or two when walking fast (each step
+// exactly as at the normal speed, so moves, replays and bests are the same).
+void PlayWorldSteps() {
+  const int steps = iFastWalk != 0 ? 2 : 1;
+  for (int step = 0; step < steps && iLevelCompleted == 0; ++step) {
+    const WorldSnapshot before = TakeWorldSnapshot();
+    WatchTaps();
+    PlayWorldFrame();
+    CheckCompletion();
+    PlayWorldSounds(before);
   }
 }
 
@@ -148,17 +161,18 @@ void HintFromPause() {
   RequestHint();
 }
 
+// Two bursts now and then, inside the completion panel.
 void LaunchFireworks() {
   ++iFireworkTimer;
   if (iFireworkTimer < iFireworkDelay) return;
   iFireworkTimer = 0;
-  const int width = GraphicsWidth();
-  const int height = GraphicsHeight();
+  const PanelRect panel = OverlayPanel(PlayOverlay::Completed);
   for (const char* colour : {"YELLOW", "WHITE"}) {
     strStarColor = colour;
-    const int y = Rand(0, height);
-    const int x = Rand(0, width + 50);
-    TSTARDUST::Emit(static_cast<float>(x), static_cast<float>(y), 0);
+    float x = 0.0f;
+    float y = 0.0f;
+    SparklePoint(panel, x, y);
+    TSTARDUST::Emit(x, y, 0);
   }
 }
 
@@ -175,8 +189,17 @@ void StoreNewBest() {
   TLEVELSELECTION::LoadHiscores();
 }
 
+// The run is kept (a new best stored, the next level unlocked) before the
+// completion screen is left by either way.
+void KeepCompletedRun() {
+  StoreNewBest();
+  EndLevelRun();
+  if (iLevelsUnlocked - 1 == iCurrentLevel) ++iLevelsUnlocked;
+}
+
 void ContinueAfterCompletion() {
   if (TestPlayActive()) {
+    // A finished test-play goes back to the editor with its figures.
     const int moves = iMovesMade;
     const int crystals = iCrystalsCollected;
     const int crystalsTotal = iCrystalsTotal;
@@ -184,21 +207,154 @@ void ContinueAfterCompletion() {
     EndTestPlay(true, moves, crystals, crystalsTotal);
     return;
   }
-  StoreNewBest();
-  EndLevelRun();
-  if (iLevelsUnlocked - 1 == iCurrentLevel) ++iLevelsUnlocked;
-  strActiveState = "LEVELSELECTION";
+  KeepCompletedRun();
+  ReturnToLevelSelection();
 }
 
-void DrawBlackVeil(float x, float y, float width, float height, float alpha) {
-  SetColor(0, 0, 0);
-  SetAlpha(alpha);
-  DrawRect(x, y, width, height);
-  SetAlpha(1.0f);
+// "NEXT LEVEL" or N: the pack's next level with its info box; after the last
+// level (or when the next cannot be opened) the list, as CONTINUE does.
+void NextLevel() {
+  if (TestPlayActive()) {
+    ContinueAfterCompletion();
+    return;
+  }
+  const int next = iCurrentLevel + 1;
+  KeepCompletedRun();
+  if (next < iLevelCount && next < iLevelsUnlocked && StartLevelOfPack(next)) return;
+  ReturnToLevelSelection();
+}
+
+// The status bar, drawn opaque so no tile shows through it.
+void RenderStatusBar(float w, float h) {
+  SetColor(14, 18, 34);
+  DrawRect(0.0f, h - 32.0f, w, 32.0f);
   SetColor(255, 255, 255);
+  DrawLine(0.0f, h - 33.0f, w, h - 33.0f);
+  const std::string crystals = std::to_string(iCrystalsCollected) + " of " + std::to_string(iCrystalsTotal);
+  const std::string keys = std::to_string(iKeysCollected) + " of " + std::to_string(iKeysTotal);
+  SetScale(1.0f, 1.0f);
+  DrawText(crystals, 198.0f, h - 30.0f);
+  DrawText(keys, 398.0f, h - 30.0f);
+  SetScale(0.7f, 0.7f);
+  SpriteBank.QDraw("CRYSTAL", static_cast<float>(TextWidth(crystals) + 215), h - 16.0f, 0);
+  SpriteBank.QDraw("KEY", static_cast<float>(TextWidth(keys) + 415), h - 16.0f, 0);
+  SetScale(1.0f, 1.0f);
+  DrawText("Moves: " + std::to_string(iMovesMade), 10.0f, h - 30.0f);
+  SetScale(0.8f, 0.8f);
+  MenuButton.Render("MENU", 650.0f, 585.0f, kMenuSlot);
+  SetScale(1.0f, 1.0f);
+}
+
+void RenderCompletionScreen() {
+  const PanelRect panel = OverlayPanel(PlayOverlay::Completed);
+  DrawPanel(panel);
+  const float centreX = static_cast<float>(GraphicsWidth() / 2);
+  if (iWatchedRun != 0) {
+    // The game played this one: no congratulations for the player.
+    const std::string shown = "Solution shown";
+    SetColor(255, 255, 160);
+    SetScale(1.5f, 1.5f);
+    DrawText(shown, centreX - 0.75f * static_cast<float>(TextWidth(shown)),
+             95.0f - 0.75f * static_cast<float>(TextHeight(shown)));
+    SetScale(1.0f, 1.0f);
+    SetColor(255, 255, 255);
+  } else {
+    SpriteBank.QDraw("LEVELCOMPLETED", centreX, 95.0f, 0);
+  }
+  std::vector<CompletionFigure> figures = {
+      {"Crystals Collected. . . . . . . . . . . .",
+       std::to_string(iCrystalsCollected) + " of " + std::to_string(iCrystalsTotal)},
+      {"Moves Made. . . . . . . . . . . . . . . .", std::to_string(iMovesMade)},
+  };
+  if (completionPar > 0) figures.push_back({"Par.", std::to_string(completionPar)});
+  RenderCompletionFigures(figures, 150.0f, 50.0f);
+  const float noteY = 150.0f + 50.0f * static_cast<float>(figures.size());
+  if (iNewHiscore == 1) {
+    SetColor(255, 230, 90);
+    DrawText("NEW HISCORE!", 50.0f, noteY);
+    SetColor(255, 255, 255);
+  } else {
+    SetScale(0.85f, 0.85f);
+    DrawText(NotABestReason(), 50.0f, noteY);
+    SetScale(1.0f, 1.0f);
+  }
+  RenderOverlayButtons(PlayOverlay::Completed);
+  RenderStarDustInside(panel);
+}
+
+void RenderPauseMenu() {
+  DrawPanel(OverlayPanel(PlayOverlay::Paused));
+  const int width = GraphicsWidth();
+  const std::string paused = "-Game Paused-";
+  DrawText(paused, static_cast<float>(width / 2 - TextWidth(paused) / 2), 50.0f);
+  RenderOverlayButtons(PlayOverlay::Paused);
+  const std::string help = PauseHelpLine();
+  SetScale(0.8f, 0.8f);
+  DrawText(help, static_cast<float>(width / 2) - 0.8f * static_cast<float>(TextWidth(help) / 2), kHelpLineY);
+  SetScale(1.0f, 1.0f);
+}
+
+// The info box's button and Enter, in the update step.
+void UpdateInfoBox() {
+  if (UpdateOverlayButtons(PlayOverlay::Info) == kContinueSlot) {
+    iShowInfo = 0;
+  } else if (KeyHit(vk::Enter) != 0) {
+    iShowInfo = 0;
+    SoundBank.PlaySoundFX("BUTTON_SELECT");
+  }
+}
+
+// The completion screen's keys and buttons: Enter or Space go on, N plays the next level.
+void UpdateCompletionScreen() {
+  if (KeyHit(vk::Enter) != 0 || KeyHit(vk::Space) != 0) {
+    ContinueAfterCompletion();
+    return;
+  }
+  if (KeyHit(kNextLevelKey) != 0) {
+    NextLevel();
+    return;
+  }
+  switch (UpdateOverlayButtons(PlayOverlay::Completed)) {
+    case kNextLevelSlot:
+      NextLevel();
+      break;
+    case kCompletedWatchSlot:
+      // Watching from the completion screen keeps the run's new best.
+      StoreNewBest();
+      WatchSolution();
+      break;
+    case kContinueSlot:
+      ContinueAfterCompletion();
+      break;
+    default:
+      break;
+  }
+}
+
+void UpdatePauseMenu() {
+  const int clicked = UpdateOverlayButtons(PlayOverlay::Paused);
+  if (clicked == kRestartSlot) {
+    RestartLevel(true);
+  } else if (clicked == kQuitSlot) {
+    QuitToLevelSelection();
+  } else if (clicked == kHintSlot) {
+    HintFromPause();
+  } else if (clicked == kReturnSlot || KeyHit(vk::PadB) != 0) {
+    TogglePause();
+  } else if (clicked == kPauseWatchSlot) {
+    WatchSolution();
+  }
 }
 
 }  // namespace
+
+// What the keys do around play, shown in the pause menu: the player's own keys.
+std::string PauseHelpLine() {
+  const char* const dot = " \xB7 ";
+  return ActionKeyName(Action::Pause) + ": menu" + dot + ActionKeyName(Action::Undo) + ": undo" + dot +
+         ActionKeyName(Action::Redo) + ": redo" + dot + ActionKeyName(Action::Hint) + ": hint" + dot +
+         ActionKeyName(Action::Restart) + ": restart";
+}
 
 void ResetTestStateGlobals() {
   ResetPlayHelp();
@@ -220,23 +376,19 @@ int TTESTSTATE::Create() {
 }
 
 int TTESTSTATE::OnUpdate() {
-  const float centreX = static_cast<float>(GraphicsWidth() / 2);
+  UpdatePackMusic();
   // Keys move a focus over the buttons of the pause menu, the info box and the
   // completion screen; in play the arrows walk.
-  if (iPaused >= 1) {
-    MenuButton.BeginFrame("PAUSED", true, 3);
-  } else if (iLevelCompleted != 0 || iShowInfo != 0) {
-    MenuButton.BeginFrame(iLevelCompleted != 0 ? "COMPLETED" : "INFO", true, 0);
+  const PlayOverlay overlay = ShownOverlay();
+  if (overlay == PlayOverlay::Paused) {
+    MenuButton.BeginFrame("PAUSED", true, kReturnSlot);
+  } else if (overlay != PlayOverlay::None) {
+    MenuButton.BeginFrame(overlay == PlayOverlay::Completed ? "COMPLETED" : "INFO", true, kContinueSlot);
   } else {
     MenuButton.BeginFrame("PLAY", false);
   }
-  if (iPaused >= 1) {
-    // Updated top to bottom, the order the focus moves in.
-    if (MenuButton.Update(centreX, 200.0f, 1) == 2) RestartLevel(true);
-    if (MenuButton.Update(centreX, 250.0f, 2) == 2) QuitToLevelSelection();
-    if (MenuButton.Update(centreX, kHintButtonY, kHintSlot) == 2) HintFromPause();
-    if (MenuButton.Update(centreX, 350.0f, 3) == 2 || KeyHit(vk::PadB) != 0) TogglePause();
-    if (iPaused >= 1 && MenuButton.Update(centreX, kPauseWatchY, kPauseWatchSlot) == 2) WatchSolution();
+  if (overlay == PlayOverlay::Paused) {
+    UpdatePauseMenu();
   } else {
     int cloudHeight = 0;
     fCloudOffset += 1.0f;
@@ -244,27 +396,23 @@ int TTESTSTATE::OnUpdate() {
 
     if (iLevelCompleted == 0) {
       if (iShowInfo == 0) {
-        if (iWatching == 0 && (KeyHit(kHintKey) != 0 || KeyHit(vk::PadX) != 0)) RequestHint();
+        if (iWatching == 0 && ActionHit(Action::Hint)) RequestHint();
         UpdatePlayHelp();
-        PlayWorldFrame();
+        if (iWatching == 0) UpdatePointerWalk();
+        PlayWorldSteps();
+      } else {
+        UpdateInfoBox();
+        CheckCompletion();
       }
-      CheckCompletion();
+      UpdatePlayView(ActionDown(Action::LookAround) || MouseDown(kMouseRight));
     } else {
       LaunchFireworks();
-      const bool watch = MenuButton.Update(centreX, kCompletedWatchY, kCompletedWatchSlot) == 2;
-      const bool goOn = !watch && (KeyHit(vk::Enter) != 0 || KeyHit(vk::Space) != 0 ||
-                                   MenuButton.Update(centreX, 525.0f, 0) == 2);
-      if (watch) {
-        // Watching from the completion screen keeps the run's new best.
-        StoreNewBest();
-        WatchSolution();
-      }
-      if (goOn) ContinueAfterCompletion();
+      UpdateCompletionScreen();
     }
-    if (KeyHit('R') != 0) RestartLevel(false);
+    if (KeyHit(BoundKey(Action::Restart)) != 0 && strActiveState == "TESTSTATE") RestartLevel(false);
   }
 
-  if (KeyHit(vk::Escape) != 0 && iLevelCompleted == 0 && iShowInfo == 0) {
+  if (KeyHit(BoundKey(Action::Pause)) != 0 && iLevelCompleted == 0 && iShowInfo == 0) {
     // Esc from a test-play goes straight back to the editor.
     if (TestPlayActive() && iPaused < 1) {
       QuitToLevelSelection();
@@ -274,7 +422,8 @@ int TTESTSTATE::OnUpdate() {
   }
 
   SetScale(0.8f, 0.8f);
-  if (MenuButton.Update(650.0f, 585.0f, 15) == 2 && iLevelCompleted == 0 && iShowInfo == 0) TogglePause();
+  if (MenuButton.Update(650.0f, 585.0f, kMenuSlot) == 2 && iLevelCompleted == 0 && iShowInfo == 0)
+    TogglePause();
   SetScale(1.0f, 1.0f);
 
   if (!MouseDown(kMouseLeft) && !MouseDown(kMouseRight)) FlushMouse();
@@ -309,60 +458,19 @@ int TTESTSTATE::OnRender() {
   }
   SetAlpha(1.0f);
   SetColor(255, 255, 255);
+  RenderContrastSky();
 
+  const PlayOverlay overlay = ShownOverlay();
   TGAMEOBJECT::RenderAll();
-  TPARTICLEEMITTER::RenderAll();
-  if (iLevelCompleted == 0) RenderPlayHelp();
+  RenderCoveredTargetMarks();
+  // On the completion screen the sparkles belong to its panel (drawn below).
+  if (iLevelCompleted == 0) TPARTICLEEMITTER::RenderAll();
+  if (iLevelCompleted == 0 && !RenderPlayHelp()) RenderTopBar();
+  if (overlay != PlayOverlay::None) DimLevel();
+  RenderStatusBar(w, h);
 
-  // Status bar.
-  DrawLine(0.0f, h - 33.0f, w, h - 33.0f);
-  DrawBlackVeil(0.0f, h - 32.0f, w, 32.0f, 0.5f);
-  const std::string crystals = std::to_string(iCrystalsCollected) + " of " + std::to_string(iCrystalsTotal);
-  const std::string keys = std::to_string(iKeysCollected) + " of " + std::to_string(iKeysTotal);
-  SetScale(1.0f, 1.0f);
-  DrawText(crystals, 198.0f, h - 30.0f);
-  DrawText(keys, 398.0f, h - 30.0f);
-  SetScale(0.7f, 0.7f);
-  SpriteBank.QDraw("CRYSTAL", static_cast<float>(TextWidth(crystals) + 215), h - 16.0f, 0);
-  SpriteBank.QDraw("KEY", static_cast<float>(TextWidth(keys) + 415), h - 16.0f, 0);
-  SetScale(1.0f, 1.0f);
-  DrawText("Moves: " + std::to_string(iMovesMade), 10.0f, h - 30.0f);
-  SetScale(0.8f, 0.8f);
-  MenuButton.Render("MENU", 650.0f, 585.0f, 15);
-  SetScale(1.0f, 1.0f);
-
-  if (iLevelCompleted == 1) {
-    DrawBlackVeil(40.0f, 40.0f, w - 80.0f, h - 80.0f, 0.5f);
-    SpriteBank.QDraw("LEVELCOMPLETED", static_cast<float>(width / 2), 95.0f, 0);
-    DrawText("Crystals Collected. . . . . . . . . . . ." + crystals, 50.0f, 150.0f);
-    DrawText("Moves Made. . . . . . . . . . . . . . . ." + std::to_string(iMovesMade), 50.0f, 200.0f);
-    if (iNewHiscore == 1) {
-      DrawText("NEW HISCORE!", 50.0f, 250.0f);
-    } else {
-      DrawText(NotABestReason(), 50.0f, 250.0f);
-    }
-    if (completionPar > 0)
-      DrawText("Par. . . . . . . . . . . . . . . . . . . . . . . ." + std::to_string(completionPar), 50.0f,
-               300.0f);
-    MenuButton.Render("WATCH SOLUTION", static_cast<float>(width / 2), kCompletedWatchY, kCompletedWatchSlot);
-    MenuButton.Render("CONTINUE", static_cast<float>(width / 2), 525.0f, 0);
-  }
-
-  if (iPaused == 1) {
-    DrawBlackVeil(0.0f, 0.0f, w, h, 0.3f);
-    const std::string paused = "-Game Paused-";
-    DrawText(paused, static_cast<float>(width / 2 - TextWidth(paused) / 2), 50.0f);
-    MenuButton.Render("RESTART LEVEL", static_cast<float>(width / 2), 200.0f, 1);
-    MenuButton.Render("QUIT TO MENU", static_cast<float>(width / 2), 250.0f, 2);
-    MenuButton.Render("HINT", static_cast<float>(width / 2), kHintButtonY, kHintSlot);
-    MenuButton.Render("RETURN TO GAME", static_cast<float>(width / 2), 350.0f, 3);
-    MenuButton.Render("WATCH SOLUTION", static_cast<float>(width / 2), kPauseWatchY, kPauseWatchSlot);
-    SetScale(0.8f, 0.8f);
-    DrawText(kHelpLine, static_cast<float>(width / 2) - 0.8f * static_cast<float>(TextWidth(kHelpLine) / 2),
-             kHelpLineY);
-    SetScale(1.0f, 1.0f);
-  }
-
+  if (iLevelCompleted == 1) RenderCompletionScreen();
+  if (iPaused == 1) RenderPauseMenu();
   UpdateInfo();
   TSTICKFADE::Render();
   return 0;
@@ -383,32 +491,10 @@ int TTESTSTATE::ShowInfo(const std::string& text) {
 }
 
 int TTESTSTATE::UpdateInfo() {
+  // Drawing only: the box's button and Enter are handled in OnUpdate.
   if (iShowInfo == 0) return 0;
-  const int width = GraphicsWidth();
-  const int height = GraphicsHeight();
-  SetColor(0, 0, 0);
-  SetAlpha(0.65f);
-  DrawRect(40.0f, 40.0f, static_cast<float>(width - 80), static_cast<float>(height - 80));
-  SetAlpha(1.0f);
-  for (int i = 0; i < kInfoLines; ++i) {
-    if (i == 0) {
-      SetColor(255, 255, 100);
-    } else {
-      SetColor(255, 255, 255);
-    }
-    // A line keeps its closing "|" as a separator; only the text is drawn.
-    std::string line = strInfoLines[i];
-    if (!line.empty() && line.back() == '|') line.pop_back();
-    if (line.empty()) continue;
-    DrawText(line, static_cast<float>(width / 2 - TextWidth(line) / 2), static_cast<float>(50 + 30 * i));
-  }
-  const float centreX = static_cast<float>(width / 2);
-  if (MenuButton.Update(centreX, 525.0f, 0) == 2) {
-    iShowInfo = 0;
-  } else if (KeyHit(vk::Enter) != 0) {
-    iShowInfo = 0;
-    SoundBank.PlaySoundFX("BUTTON_SELECT");
-  }
-  MenuButton.Render("CONTINUE", centreX, 525.0f, 0);
+  DrawPanel(OverlayPanel(PlayOverlay::Info));
+  RenderInfoLines();
+  RenderOverlayButtons(PlayOverlay::Info);
   return 0;
 }

@@ -23,6 +23,8 @@ class TTESTSTATE : public TAPPSTATE {
 inline constexpr int kInfoLines = 30;
 // The key that asks for a hint in play (the pad's X does too).
 inline constexpr int kHintKey = 'H';
+// The key that plays the next level from the completion screen.
+inline constexpr int kNextLevelKey = 'N';
 
 extern int iPaused;  // 1 paused, -1 running
 extern int iLevelCompleted;
@@ -32,6 +34,9 @@ extern std::array<std::string, kInfoLines> strInfoLines;
 extern float fCloudOffset;
 extern int iFireworkDelay;
 extern int iFireworkTimer;
+
+// What the keys do around play, shown in the pause menu.
+std::string PauseHelpLine();
 
 // Start values of the globals above.
 void ResetTestStateGlobals();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 #include <utility>
 
 #include "levels/level_grid.h"
@@ -105,12 +106,21 @@ Hint FindHint(const Grid& grid, const RestState& from, const HintOptions& option
   }
   auto cancelled = [&options] { return options.cancel != nullptr && options.cancel->load(); };
 
+  HintMemory* memory = options.memory;
+  if (memory != nullptr && memory->grid.code != grid.code) {
+    memory->grid = grid;
+    memory->all.Clear();
+    memory->any.Clear();
+    memory->prepared = false;
+  }
   SolveOptions solve;
   solve.start = &from;
   solve.maxStates = options.maxStates;
   solve.cancel = options.cancel;
   solve.pause = options.pause;
   solve.allCrystals = true;
+  solve.learnt = memory != nullptr ? &memory->all : nullptr;
+  solve.learnThoroughly = options.learnThoroughly;
   const SolveResult all = Solve(grid, solve);
   hint.states = all.states;
   hint.peakBytes = all.peakBytes;
@@ -123,6 +133,7 @@ Hint FindHint(const Grid& grid, const RestState& from, const HintOptions& option
   if (!all.solvable) {
     // No way with every crystal (or none found within the cap): any way at all.
     solve.allCrystals = false;
+    solve.learnt = memory != nullptr ? &memory->any : nullptr;
     found = Solve(grid, solve);
     hint.states += found.states;
     hint.peakBytes = std::max(hint.peakBytes, found.peakBytes);
@@ -138,7 +149,9 @@ Hint FindHint(const Grid& grid, const RestState& from, const HintOptions& option
     hint.commands = found.solution;
     hint.next = found.solution.empty() ? -1 : DirectionOf(found.solution.front());
   } else {
-    hint.verdict = found.gaveUp ? Hint::Verdict::GaveUp : Hint::Verdict::DeadEnd;
+    hint.verdict = found.outOfMemory ? Hint::Verdict::TooLarge
+                   : found.gaveUp    ? Hint::Verdict::GaveUp
+                                     : Hint::Verdict::DeadEnd;
   }
   return finish(hint);
 }
@@ -220,7 +233,9 @@ HintWorker::~HintWorker() {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
     pending_.reset();
+    preparation_.reset();
     cancel_ = true;
+    stopPreparing_ = true;
   }
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
@@ -236,6 +251,20 @@ void HintWorker::Ask(const Grid& grid, const RestState& from, int ticket, long m
     done_.reset();
     cancel_ = true;  // the search running now, if any, is outdated
     if (!sliced_ && !thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  }
+  wake_.notify_all();
+}
+
+void HintWorker::Prepare(const Grid& grid, const RestState& start) {
+  // Without a thread of its own a search ahead would take the frames' time
+  // while the player is not asking; the requests then learn for themselves.
+  if (sliced_) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    preparation_ = Job{grid, start, 0, kHintStateCap};
+    // A preparation for a level left behind is of no more use.
+    if (preparing_ && preparing_->code != grid.code) stopPreparing_ = true;
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
   }
   wake_.notify_all();
 }
@@ -263,6 +292,17 @@ bool HintWorker::Busy() const {
   return pending_.has_value() || running_;
 }
 
+void HintWorker::RunPreparation(const Job& job) {
+  if (memory_.prepared && memory_.grid.code == job.grid.code) return;
+  HintOptions options;
+  options.maxStates = job.maxStates;
+  options.cancel = &stopPreparing_;
+  options.memory = &memory_;
+  options.learnThoroughly = true;
+  FindHint(job.grid, job.from, options);
+  if (!stopPreparing_) memory_.prepared = true;
+}
+
 void HintWorker::Hold(bool held) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -275,8 +315,16 @@ Hint HintWorker::Search(const Job& job, std::function<void()> pause) {
   HintOptions options;
   options.maxStates = job.maxStates;
   options.cancel = &cancel_;
+  options.memory = &memory_;
   options.pause = std::move(pause);
-  return FindHint(job.grid, job.from, options);
+  try {
+    return FindHint(job.grid, job.from, options);
+  } catch (const std::bad_alloc&) {
+    // Play goes on; the player hears that this one cannot be decided here.
+    Hint hint;
+    hint.verdict = Hint::Verdict::TooLarge;
+    return hint;
+  }
 }
 
 // Called with the lock not held.
@@ -290,8 +338,20 @@ void HintWorker::Finish(const Job& job, Hint hint) {
 void HintWorker::Run() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
-    wake_.wait(lock, [this] { return stop_ || (pending_.has_value() && !held_); });
+    wake_.wait(lock,
+               [this] { return stop_ || ((pending_.has_value() || preparation_.has_value()) && !held_); });
     if (stop_) return;
+    if (!pending_) {
+      const Job job = std::move(*preparation_);
+      preparation_.reset();
+      preparing_ = job.grid;
+      stopPreparing_ = false;
+      lock.unlock();
+      RunPreparation(job);
+      lock.lock();
+      preparing_.reset();
+      continue;
+    }
     Job job = std::move(*pending_);
     pending_.reset();
     cancel_ = false;

@@ -31,6 +31,7 @@ struct Hint {
     Finish,     // a way to the end was found
     DeadEnd,    // the level can no longer be completed from here
     GaveUp,     // the search reached its state cap before it was settled
+    TooLarge,   // the search could not get the memory it needed
     Cancelled,  // another request ended the search
   };
   Verdict verdict = Verdict::DeadEnd;
@@ -45,10 +46,25 @@ struct Hint {
   double seconds = 0.0;
 };
 
+// What the searches of one level learnt, kept between its hint requests: a
+// search from a position near one searched before, or near the level's start
+// once that was searched, then settles in a fraction of the states.
+struct HintMemory {
+  Grid grid;
+  LearntBounds all;       // for a way with every crystal
+  LearntBounds any;       // for any way at all
+  bool prepared = false;  // the level's start was searched ahead of the requests
+  std::size_t bytes() const { return all.bytes() + any.bytes(); }
+};
+
 struct HintOptions {
   long maxStates = kHintStateCap;
   const std::atomic<bool>* cancel = nullptr;
   std::function<void()> pause;  // as SolveOptions::pause
+  // Kept between requests; emptied when the grid is another level's.
+  HintMemory* memory = nullptr;
+  // Learn all a search can teach (see SolveOptions::learnThoroughly).
+  bool learnThoroughly = false;
 };
 
 // The level's grid as the level grid (iMapGrid) holds it now.
@@ -100,6 +116,12 @@ class HintWorker {
   HintWorker& operator=(const HintWorker&) = delete;
 
   void Ask(const Grid& grid, const RestState& from, int ticket, long maxStates = kHintStateCap);
+  // Searches the level from its start while no request waits, to learn what
+  // makes later requests quick (once per level; a request made meanwhile
+  // waits for it rather than end it). Requests of the same level share what
+  // each search learnt. Not where searches run in slices: there it would take
+  // the frames' time while nobody asks.
+  void Prepare(const Grid& grid, const RestState& start);
   // The answer to the newest request, once, when it is ready.
   std::optional<Hint> Take(int* ticket);
   // Ends the current search and forgets every request.
@@ -118,6 +140,7 @@ class HintWorker {
     long maxStates = kHintStateCap;
   };
   void Run();
+  void RunPreparation(const Job& job);
   Hint Search(const Job& job, std::function<void()> pause);
   void Finish(const Job& job, Hint hint);
   void RunSlice();
@@ -130,6 +153,10 @@ class HintWorker {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::optional<Job> pending_;
+  std::optional<Job> preparation_;  // waits while a request does
+  HintMemory memory_;               // the worker thread's own
+  std::atomic<bool> stopPreparing_{false};
+  std::optional<Grid> preparing_;  // the level a preparation runs for
   std::optional<std::pair<int, Hint>> done_;
   std::atomic<bool> cancel_{false};
   bool running_ = false;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -150,6 +151,7 @@ class StateStore {
   int command(std::uint32_t s) const { return Record(s)[keySize_ + 10] & 3; }
   bool closed(std::uint32_t s) const { return (Record(s)[keySize_ + 10] & kClosed) != 0; }
   void Close(std::uint32_t s) { Record(s)[keySize_ + 10] |= kClosed; }
+  void Reopen(std::uint32_t s) { Record(s)[keySize_ + 10] &= static_cast<std::uint8_t>(~kClosed); }
   // The bound of moves still needed from a reached state (it depends on the
   // key alone), or kBoundUnknown when it is too large to keep.
   static constexpr std::uint32_t kBoundUnknown = 0xFFFF;
@@ -452,7 +454,11 @@ class Search {
         store_(keyWords_, StatesFor(options.maxStates)),
         bound_(level, sim_, options.allCrystals),
         here_(8 * keyWords_, 0),
-        children_(4 * 8 * keyWords_, 0) {}
+        children_(4 * 8 * keyWords_, 0),
+        learnt_(options.learnt),
+        thorough_(options.learnt != nullptr && options.learnThoroughly) {
+    if (learnt_ != nullptr) learnt_->UseKeyWords(keyWords_);
+  }
 
   // Runs to the end or the state limit and fills the result's search fields.
   void Run(SolveResult& result) {
@@ -461,7 +467,7 @@ class Search {
     sim_.SaveKey(root.data());
     bool added = false;
     const std::uint32_t rootId = store_.Intern(root.data(), &added);
-    const std::uint32_t rootBound = bound_(root.data());
+    const std::uint32_t rootBound = BoundOf(root.data(), store_.Hash(root.data()));
     store_.Reach(rootId, 0, 0, kNone, 0, rootBound);
     if (rootBound != MovesBound::kFar) Push(rootBound, 0, rootId);
 
@@ -475,6 +481,7 @@ class Search {
       std::vector<std::vector<std::uint32_t>>().swap(buckets_[f]);
     }
 
+    if (learnt_ != nullptr && !gaveUp_) Learn();
     result.gaveUp = gaveUp_;
     result.states = expanded_;
     result.stored = store_.size();
@@ -522,7 +529,7 @@ class Search {
       const int waits = store_.waits(s);
       CopyKey(here_.data(), store_.key(s), keyWords_);
       std::uint32_t bound = store_.bound(s);
-      if (bound == StateStore::kBoundUnknown) bound = bound_(here_.data());
+      if (bound == StateStore::kBoundUnknown) bound = BoundOf(here_.data(), store_.Hash(here_.data()));
       // Reached again more cheaply since.
       if (cost + bound != f || static_cast<std::size_t>(waits) != w) continue;
       if (expanded_ >= options_.maxStates ||
@@ -550,6 +557,7 @@ class Search {
     bool fresh[4] = {false, false, false, false};
     int totals[4] = {0, 0, 0, 0};
     int totalWaits[4] = {0, 0, 0, 0};
+    std::uint32_t moveCost[4] = {0, 0, 0, 0};
     for (int d = 0; d < 4; ++d) {
       sim_.LoadKey(here_.data());
       const StepResult r = sim_.Apply(d);
@@ -557,13 +565,19 @@ class Search {
       totals[d] = static_cast<int>(cost) + r.moves;
       totalWaits[d] = waits + (r.moved ? 0 : 1);
       if (r.outcome == Outcome::Completed) {
+        if (thorough_ && (!options_.allCrystals || sim_.crystalsCollected() >= level_.crystalsTotal()))
+          moves_.push_back({s, kGoal, static_cast<std::uint32_t>(r.moves)});
         Finish(s, d, static_cast<std::uint32_t>(totals[d]), totalWaits[d]);
         continue;
       }
       std::uint8_t* key = children_.data() + d * 8 * keyWords_;
       sim_.SaveKey(key);
       if (KeysEqual(key, here_.data(), keyWords_)) continue;
-      if (parentKey != nullptr && KeysEqual(key, parentKey, keyWords_)) continue;
+      if (parentKey != nullptr && KeysEqual(key, parentKey, keyWords_)) {
+        if (thorough_) moves_.push_back({s, parent, static_cast<std::uint32_t>(r.moves)});
+        continue;
+      }
+      moveCost[d] = static_cast<std::uint32_t>(r.moves);
       if (totalWaits[d] > 0xFFFF) continue;
       hashes[d] = store_.Hash(key);
       store_.Prefetch(hashes[d]);
@@ -578,17 +592,30 @@ class Search {
       const std::uint32_t total = static_cast<std::uint32_t>(totals[d]);
       bool added = false;
       const std::uint32_t t = store_.Intern(key, hashes[d], &added);
-      if (!added && (store_.closed(t) || total > store_.cost(t) ||
-                     (total == store_.cost(t) && totalWaits[d] >= store_.waits(t)))) {
-        continue;
+      if (thorough_) moves_.push_back({s, t, moveCost[d]});
+      if (!added) {
+        // Learnt bounds can be larger for a state than for the one before
+        // it, so a state expanded already may turn out to have a shorter way:
+        // it is opened again (never with the walk's bound alone, which
+        // grows by at most one a move).
+        const bool reopen = learnt_ != nullptr && store_.closed(t) && total < store_.cost(t);
+        if ((store_.closed(t) && !reopen) || total > store_.cost(t) ||
+            (total == store_.cost(t) && totalWaits[d] >= store_.waits(t))) {
+          continue;
+        }
+        if (reopen) store_.Reopen(t);
       }
       // A state reached before keeps its bound; one never reached (cost
       // unset) had none worth keeping.
       std::uint32_t h = !added && store_.cost(t) != kNone ? store_.bound(t) : StateStore::kBoundUnknown;
-      if (h == StateStore::kBoundUnknown) h = bound_(key);
+      if (h == StateStore::kBoundUnknown) h = BoundOf(key, hashes[d]);
       if (h == MovesBound::kFar) continue;
-      assert(total + h >= f);
-      (void)f;
+      // No state needs fewer moves than the one it came from, less the
+      // moves between them.
+      if (total + h < f) {
+        assert(learnt_ != nullptr);
+        h = static_cast<std::uint32_t>(f) - total;
+      }
       store_.Reach(t, total, totalWaits[d], s, d, h);
       Push(total + h, totalWaits[d], t);
     }
@@ -614,6 +641,79 @@ class Search {
     options_.progress({expanded_, static_cast<int>(f), std::chrono::duration<double>(now - start_).count()});
   }
 
+  // The bound of a key: the walk's, or a larger one learnt before.
+  std::uint32_t BoundOf(const std::uint8_t* key, std::uint64_t hash) {
+    const std::uint32_t walk = bound_(key);
+    if (learnt_ == nullptr || learnt_->size() == 0 || walk == MovesBound::kFar) return walk;
+    return std::max(walk, learnt_->Get(key, hash));
+  }
+
+  // What this settled search teaches later ones: each state it expanded
+  // needs at least the fewest moves from the start less its own (every state
+  // a dead end when there was no way), where that beats the walk.
+  void Learn() {
+    const std::vector<std::uint32_t> ways =
+        thorough_ && bestCost_ != kNone ? FewestToEnd() : std::vector<std::uint32_t>();
+    for (std::uint32_t s = 0; s < store_.size(); ++s) {
+      if (!store_.closed(s)) continue;
+      std::uint32_t bound = bestCost_ == kNone ? MovesBound::kFar : bestCost_ - store_.cost(s);
+      if (!ways.empty()) bound = std::max(bound, ways[s]);
+      if (bound <= store_.bound(s) && store_.bound(s) != StateStore::kBoundUnknown) continue;
+      learnt_->Raise(store_.key(s), store_.Hash(store_.key(s)), bound);
+    }
+  }
+
+  // For each state expanded, the fewest moves to the end over the moves seen,
+  // where a state never expanded counts with its bound: a lower bound of the
+  // moves it needs (by induction along its best way). Found from the ends
+  // backwards, cheapest first.
+  std::vector<std::uint32_t> FewestToEnd() {
+    const std::uint32_t n = store_.size();
+    constexpr std::uint32_t kUnset = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> value(n, kUnset);
+    // The moves into each state, grouped by the state they lead to.
+    std::vector<std::uint32_t> first(n + 1, 0);
+    for (const Move& m : moves_)
+      if (m.to != kGoal) ++first[m.to + 1];
+    for (std::uint32_t s = 0; s < n; ++s) first[s + 1] += first[s];
+    std::vector<std::uint32_t> into(first[n]);
+    {
+      std::vector<std::uint32_t> at(first.begin(), first.end() - 1);
+      for (std::uint32_t k = 0; k < moves_.size(); ++k)
+        if (moves_[k].to != kGoal) into[at[moves_[k].to]++] = k;
+    }
+    std::vector<std::vector<std::uint32_t>> buckets;
+    auto offer = [&](std::uint32_t s, std::uint32_t v) {
+      if (v >= value[s]) return;
+      value[s] = v;
+      if (buckets.size() <= v) buckets.resize(v + 1);
+      buckets[v].push_back(s);
+    };
+    for (std::uint32_t s = 0; s < n; ++s) {
+      if (store_.closed(s)) continue;
+      std::uint32_t b = store_.cost(s) == kNone ? StateStore::kBoundUnknown : store_.bound(s);
+      if (b == StateStore::kBoundUnknown) b = BoundOf(store_.key(s), store_.Hash(store_.key(s)));
+      if (b < MovesBound::kFar) offer(s, b);
+    }
+    for (const Move& m : moves_)
+      if (m.to == kGoal) offer(m.from, m.moves);
+    for (std::uint32_t v = 0; v < buckets.size(); ++v) {
+      for (std::size_t k = 0; k < buckets[v].size(); ++k) {
+        const std::uint32_t s = buckets[v][k];
+        if (value[s] != v) continue;
+        for (std::uint32_t e = first[s]; e < first[s + 1]; ++e) {
+          const Move& m = moves_[into[e]];
+          if (store_.closed(m.from)) offer(m.from, v + m.moves);
+        }
+      }
+      std::vector<std::uint32_t>().swap(buckets[v]);
+    }
+    for (std::uint32_t& v : value)
+      if (v == kUnset) v = MovesBound::kFar;
+    std::vector<Move>().swap(moves_);
+    return value;
+  }
+
   std::string PathTo(std::uint32_t s) const {
     std::string path;
     for (; store_.parent(s) != kNone; s = store_.parent(s))
@@ -636,6 +736,14 @@ class Search {
   int bestWaits_ = 0;
   std::uint32_t bestParent_ = kNone;
   int bestCommand_ = 0;
+  LearntBounds* learnt_;
+  // Every move between states seen, kept for a thorough lesson.
+  struct Move {
+    std::uint32_t from, to, moves;
+  };
+  static constexpr std::uint32_t kGoal = kNone - 1;
+  bool thorough_;
+  std::vector<Move> moves_;
   long expanded_ = 0;
   bool gaveUp_ = false;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
@@ -644,6 +752,65 @@ class Search {
 
 }  // namespace
 
+void LearntBounds::UseKeyWords(int keyWords) {
+  if (keyWords != keyWords_) Clear();
+  keyWords_ = keyWords;
+}
+
+void LearntBounds::Clear() {
+  size_ = slots_ = 0;
+  std::vector<std::uint64_t>().swap(keys_);
+  std::vector<std::uint16_t>().swap(bounds_);
+}
+
+std::uint32_t LearntBounds::Get(const std::uint8_t* key, std::uint64_t hash) const {
+  if (slots_ == 0) return 0;
+  std::size_t i = static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * slots_) >> 64);
+  for (;; i = i + 1 == slots_ ? 0 : i + 1) {
+    if (bounds_[i] == 0) return 0;
+    if (KeysEqual(reinterpret_cast<const std::uint8_t*>(&keys_[i * keyWords_]), key, keyWords_))
+      return bounds_[i];
+  }
+}
+
+void LearntBounds::Raise(const std::uint8_t* key, std::uint64_t hash, std::uint32_t bound) {
+  if (bound == 0) return;
+  if ((size_ + 1) * 10 > slots_ * 7) Grow();
+  const std::uint16_t b = static_cast<std::uint16_t>(std::min<std::uint32_t>(bound, 0xFFFF));
+  std::size_t i = static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * slots_) >> 64);
+  for (;; i = i + 1 == slots_ ? 0 : i + 1) {
+    std::uint8_t* slot = reinterpret_cast<std::uint8_t*>(&keys_[i * keyWords_]);
+    if (bounds_[i] == 0) {
+      CopyKey(slot, key, keyWords_);
+      bounds_[i] = b;
+      ++size_;
+      return;
+    }
+    if (KeysEqual(slot, key, keyWords_)) {
+      bounds_[i] = std::max(bounds_[i], b);
+      return;
+    }
+  }
+}
+
+void LearntBounds::Grow() {
+  const std::size_t slots = std::max<std::size_t>(1024, slots_ * 2);
+  std::vector<std::uint64_t> keys(slots * keyWords_);
+  std::vector<std::uint16_t> bounds(slots, 0);
+  for (std::size_t j = 0; j < slots_; ++j) {
+    if (bounds_[j] == 0) continue;
+    const std::uint8_t* key = reinterpret_cast<const std::uint8_t*>(&keys_[j * keyWords_]);
+    std::size_t i =
+        static_cast<std::size_t>((static_cast<unsigned __int128>(HashWords(key, keyWords_)) * slots) >> 64);
+    while (bounds[i] != 0) i = i + 1 == slots ? 0 : i + 1;
+    std::memcpy(&keys[i * keyWords_], key, 8 * keyWords_);
+    bounds[i] = bounds_[j];
+  }
+  keys_.swap(keys);
+  bounds_.swap(bounds);
+  slots_ = slots;
+}
+
 SolveResult Solve(const Grid& grid, const SolveOptions& options) {
   const auto start = std::chrono::steady_clock::now();
   SolveResult result;
@@ -651,8 +818,18 @@ SolveResult Solve(const Grid& grid, const SolveOptions& options) {
   const bool crystalsOk = !options.allCrystals || level.crystalsTotal() == 0;
   // Without keys the first frame completes the level; no command is needed.
   if (level.keysTotal() > 0 || !crystalsOk) {
-    Search search(level, options);
-    search.Run(result);
+    try {
+      Search search(level, options);
+      search.Run(result);
+    } catch (const std::bad_alloc&) {
+      result = SolveResult{};
+      result.gaveUp = true;
+      result.outOfMemory = true;
+    } catch (const std::length_error&) {
+      result = SolveResult{};
+      result.gaveUp = true;
+      result.outOfMemory = true;
+    }
   } else {
     result.solvable = true;
   }

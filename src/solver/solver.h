@@ -10,10 +10,38 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "solver/solver_model.h"
 
 namespace solver {
+
+// Lower bounds of the moves still needed from resting states of one level,
+// learnt from earlier searches of it for the same goal. A search from R that
+// settled on C moves reached each state it expanded in its fewest moves g, so
+// that state needs at least C - g more (else R would have a shorter way
+// through it). Kept between searches (hints of one level), they let a search
+// from a nearby position skip what an earlier one already ruled out.
+class LearntBounds {
+ public:
+  std::size_t size() const { return size_; }
+  std::size_t bytes() const { return keys_.size() * 8 + bounds_.size() * 2; }
+  // The bound learnt for a key of this many words (0 when none).
+  std::uint32_t Get(const std::uint8_t* key, std::uint64_t hash) const;
+  // Keeps the larger of the bound held and this one.
+  void Raise(const std::uint8_t* key, std::uint64_t hash, std::uint32_t bound);
+  // Sets the key length; a table of another length is emptied first.
+  void UseKeyWords(int keyWords);
+  void Clear();
+
+ private:
+  void Grow();
+  int keyWords_ = 0;
+  std::size_t size_ = 0;
+  std::size_t slots_ = 0;
+  std::vector<std::uint64_t> keys_;    // keyWords_ words per slot
+  std::vector<std::uint16_t> bounds_;  // 0: an empty slot
+};
 
 struct SolveProgress {
   long states = 0;  // states expanded so far
@@ -34,11 +62,21 @@ struct SolveOptions {
   // Called every few thousand states: a search sharing its thread with the
   // game's frames hands the thread back here.
   std::function<void()> pause;
+  // Bounds learnt by earlier searches of this level for the same goal: the
+  // search takes them into account, and adds what it learns once settled.
+  LearntBounds* learnt = nullptr;
+  // With learnt: also keep every move between the states expanded and learn
+  // from all of them (each state's fewest moves to the end through the states
+  // seen); more time and memory, for a search made ahead of the requests.
+  bool learnThoroughly = false;
 };
 
 struct SolveResult {
   bool solvable = false;
   bool gaveUp = false;  // the state limit ended the search before it was settled
+  // The search could not get the memory it needed (gaveUp is set too): too
+  // large to decide here. Everything it held is given back.
+  bool outOfMemory = false;
   int moves = 0;
   std::string solution;       // commands U R D L
   long states = 0;            // states expanded

@@ -31,13 +31,8 @@ int RunHintCommand(const std::vector<std::string>& args) {
   long maxStates = solver::kHintStateCap;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--max-states") {
-      char* end = nullptr;
       const std::string n = i + 1 < args.size() ? args[++i] : "";
-      maxStates = std::strtol(n.c_str(), &end, 10);
-      if (n.empty() || *end != '\0' || maxStates <= 0) {
-        std::cerr << "glenrow hint: --max-states wants a positive whole number, not '" << n << "'\n";
-        return kExitUsage;
-      }
+      if (!ParseMaxStates("hint", n, &maxStates)) return kExitUsage;
     } else if (args[i].size() > 1 && args[i][0] == '-' && args[i][1] == '-') {
       std::cerr << "glenrow hint: unknown option '" << args[i] << "'\n";
       return kExitUsage;
@@ -98,6 +93,7 @@ int RunHintCommand(const std::vector<std::string>& args) {
   json["next"] = hint.commands.empty() ? std::string() : hint.commands.substr(0, 1);
   json["remaining"] = hint.remaining;
   if (hint.verdict == solver::Hint::Verdict::GaveUp || hint.crystalsUnsettled) json["gave_up"] = true;
+  if (hint.verdict == solver::Hint::Verdict::TooLarge) json["out_of_memory"] = true;
   std::cout << json.dump() << "\n";
 
   if (solvable) {
@@ -111,6 +107,8 @@ int RunHintCommand(const std::vector<std::string>& args) {
       return kExitModelDisagrees;
     }
   }
+  if (hint.verdict == solver::Hint::Verdict::TooLarge)
+    std::cerr << "glenrow hint: the search ran out of memory: too large to decide here\n";
   if (hint.verdict == solver::Hint::Verdict::GaveUp) {
     std::cerr << "glenrow hint: the search stopped after " << hint.states
               << " states (--max-states) without settling the position\n";

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -74,15 +76,7 @@ bool ParseArguments(const std::string& command, const std::vector<std::string>& 
         std::cerr << "glenrow " << command << ": --max-states needs a number\n";
         return false;
       }
-      const std::string& n = args[++i];
-      char* end = nullptr;
-      const long value = std::strtol(n.c_str(), &end, 10);
-      if (n.empty() || *end != '\0' || value <= 0) {
-        std::cerr << "glenrow " << command << ": --max-states wants a positive whole number, not '" << n
-                  << "'\n";
-        return false;
-      }
-      out->maxStates = value;
+      if (!ParseMaxStates(command, args[++i], &out->maxStates)) return false;
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
       std::cerr << "glenrow " << command << ": unknown option '" << a << "'\n";
       return false;
@@ -113,6 +107,25 @@ std::string FileNameOf(const std::string& path) {
 
 }  // namespace
 
+bool ParseMaxStates(const std::string& command, const std::string& text, long* out) {
+  errno = 0;
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  const bool whole = !text.empty() && *end == '\0' && std::isdigit(static_cast<unsigned char>(text[0])) != 0;
+  if (!whole || value <= 0) {
+    std::cerr << "glenrow " << command << ": --max-states wants a positive whole number, not '" << text
+              << "'\n";
+    return false;
+  }
+  if (errno == ERANGE || value > kMaxStatesLimit) {
+    std::cerr << "glenrow " << command << ": --max-states " << text
+              << " is more than a search can hold here; at most " << kMaxStatesLimit << "\n";
+    return false;
+  }
+  *out = value;
+  return true;
+}
+
 solver::Grid SolverGridOf(const LevelData& level) {
   solver::Grid grid;
   for (int l = 0; l < solver::kGridLayers; ++l)
@@ -131,7 +144,7 @@ ReplayResult ReplayLevelData(const LevelData& level, std::string_view moves) {
 }
 
 std::optional<std::vector<std::string>> PackLevelNames(const std::string& folder) {
-  return ListFolder(folder, ListedEntries::Any);
+  return ListFolder(folder, ListedEntries::Levels);
 }
 
 std::optional<std::vector<std::string>> ShippedPackFolders() {
@@ -178,8 +191,13 @@ int RunSolveCommand(const std::vector<std::string>& args) {
   json["states"] = result.states;
   json["seconds"] = Rounded(result.seconds);
   if (result.gaveUp) json["gave_up"] = true;
+  if (result.outOfMemory) json["out_of_memory"] = true;
   std::cout << json.dump() << "\n";
 
+  if (result.outOfMemory) {
+    std::cerr << "glenrow solve: the search ran out of memory: too large to decide here\n";
+    return kExitUnfinished;
+  }
   if (result.gaveUp) {
     std::cerr << "glenrow solve: stopped after " << result.states << " states (--max-states); "
               << (result.solvable ? "the solution found may not be the shortest" : "no solution found yet")
@@ -250,6 +268,8 @@ CheckOutcome CheckLevel(const CheckEntry& entry, long maxStates) {
   if (!SolutionHolds(*level, outcome.result, false, &error)) {
     outcome.problem = "the rules model disagrees with the game: " + error;
     outcome.modelDisagrees = true;
+  } else if (outcome.result.outOfMemory) {
+    outcome.problem = "the search ran out of memory: too large to decide here";
   } else if (outcome.result.gaveUp) {
     outcome.problem = "stopped after " + std::to_string(outcome.result.states) + " states (--max-states)";
   }
@@ -336,6 +356,12 @@ std::string KeyValueLines(const std::vector<std::pair<std::string, std::string>>
   return text;
 }
 
+// A pack name that can be the base of a file name in Pars/ and Solutions/.
+bool PackNameUsable(const std::string& pack) {
+  return !pack.empty() && pack != "." && pack != ".." &&
+         pack.find_first_of(std::string("/\r\n\0", 4)) == std::string::npos;
+}
+
 bool WriteTable(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
   if (WriteFileAtomically(path, KeyValueLines(entries))) return true;
   std::cerr << "glenrow pars: cannot write '" << path << "'\n";
@@ -383,12 +409,26 @@ int RunParsCommand(const std::vector<std::string>& args) {
   PrintCheckHeader();
   for (std::string folder : a.paths) {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    const std::string pack = FileNameOf(folder);
+    // The pack is named by its folder as it lies ("." is the working
+    // folder's own name); a folder without a name ("/") has no pack name.
+    std::error_code ec;
+    const std::string pack = std::filesystem::canonical(folder, ec).filename().string();
+    if (ec || !PackNameUsable(pack)) {
+      std::cerr << "glenrow pars: cannot name a pack after the folder '" << folder << "'\n";
+      return kExitUsage;
+    }
     std::vector<CheckEntry> entries;
     if (!CollectCheckEntries({folder}, &entries)) return kExitUsage;
     std::vector<std::pair<std::string, std::string>> pars;
     std::vector<std::pair<std::string, std::string>> solutions;
     for (const CheckEntry& entry : entries) {
+      // A "=" in a key would read back as another level's line.
+      if (entry.name.find('=') != std::string::npos) {
+        std::cerr << "glenrow pars: " << entry.path
+                  << ": a level whose name holds \"=\" cannot have a par (the game does not list it)\n";
+        if (exitCode == kExitRan) exitCode = kExitUnfinished;
+        continue;
+      }
       const CheckOutcome outcome = CheckLevel(entry, a.maxStates);
       PrintCheckRow(entry, outcome);
       if (outcome.modelDisagrees) exitCode = kExitModelDisagrees;

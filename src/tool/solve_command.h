@@ -30,6 +30,14 @@ std::optional<std::vector<std::string>> PackLevelNames(const std::string& folder
 // Levels left out); nullopt when they cannot be listed.
 std::optional<std::vector<std::string>> ShippedPackFolders();
 
+// The most states --max-states may ask for: the search numbers its states in
+// 32 bits and keeps about 50 bytes a state, so more is never a real search.
+inline constexpr long kMaxStatesLimit = 1'000'000'000;
+// Reads the number given to --max-states: false with a message on standard
+// error ("glenrow COMMAND: ...") for anything but a whole number from 1 to
+// kMaxStatesLimit (one too large for a long included).
+bool ParseMaxStates(const std::string& command, const std::string& text, long* out);
+
 int RunSolveCommand(const std::vector<std::string>& args);
 int RunCheckCommand(const std::vector<std::string>& args);
 // `glenrow pars`: solves every level of each pack and writes the pack's pars

@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -214,6 +216,112 @@ TEST(SettingTextToIntTest, ConvertsLikeTheGame) {
       {"$", 0},     {"%2", 0},     {"4294967297", 1}, {"- 5", 0},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(SettingTextToInt(text), value) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// Several processes (two games, or a game and the tool) storing into one file
+// at the same moment: each read, change and replacement is one step, so no
+// process's update is lost and the file is never torn.
+TEST_F(SettingsTest, ConcurrentStoresFromSeveralProcessesLoseNoUpdate) {
+  const std::string path = Ini("# kept comment\r\n");
+  constexpr int kProcesses = 4;
+  constexpr int kKeysEach = 60;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      bool all = true;
+      for (int k = 0; k < kKeysEach; ++k) {
+        const std::string key = "L" + std::to_string(p) + "_" + std::to_string(k);
+        all = StoreSetting(path, key, std::to_string(p * 1000 + k), KeyMatch::Exact) && all;
+        // A key every process changes: the last value stored is one of theirs.
+        all = StoreSetting(path, "FULLSCREEN", std::to_string(p), KeyMatch::Prefix) && all;
+      }
+      _exit(all ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every store reported success";
+  }
+  const std::string content = ReadFileText(path);
+  EXPECT_EQ(content.rfind("# kept comment\r\n", 0), 0u) << content.substr(0, 80);
+  for (int p = 0; p < kProcesses; ++p) {
+    for (int k = 0; k < kKeysEach; ++k) {
+      const std::string key = "L" + std::to_string(p) + "_" + std::to_string(k);
+      EXPECT_EQ(ReadSettingString(path, key, KeyMatch::Exact), std::to_string(p * 1000 + k)) << key;
+    }
+  }
+  const int fullScreen = ReadSettingInt(path, "FULLSCREEN");
+  EXPECT_TRUE(fullScreen >= 0 && fullScreen < kProcesses && content.find("FULLSCREEN=") != std::string::npos);
+  EXPECT_EQ(content.find("FULLSCREEN="), content.rfind("FULLSCREEN=")) << "one line for the shared key";
+}
+
+}  // namespace
+
+namespace {
+
+// Settings and best-score files a player (or a broken disk) left strange:
+// each reads safely, and storing a value keeps every line the player had.
+TEST_F(SettingsTest, StrangeFilesReadSafelyAndKeepTheirLinesOnWrite) {
+  const std::string tenMegabytes(10u << 20, 'z');
+  const struct {
+    const char* name;
+    std::string content;
+    const char* key;
+    const char* read;               // the value the readers give
+    std::vector<std::string> kept;  // lines that a store of another key keeps
+  } cases[] = {
+      {"binary garbage",
+       std::string("\xff\xfe\x01\x02SOUNDS=1\r\n\x80\x81garbage\x7f\r\nMUSIC=1\r\n"),
+       "MUSIC",
+       "1",
+       {"MUSIC=1", std::string("\x80\x81garbage\x7f")}},
+      {"NUL bytes end lines",
+       std::string("SOUNDS=1\0junk\r\nMUSIC=0\r\n", 24),
+       "SOUNDS",
+       "1",
+       {"SOUNDS=1", "junk", "MUSIC=0"}},
+      {"a line of 10 MB",
+       "SOUNDS=1\r\n" + tenMegabytes + "\r\nMUSIC=1\r\n",
+       "MUSIC",
+       "1",
+       {"SOUNDS=1", tenMegabytes, "MUSIC=1"}},
+      {"duplicate keys: the first wins",
+       "MUSIC=1\r\nMUSIC=0\r\nSOUNDS=1\r\n",
+       "MUSIC",
+       "1",
+       {"MUSIC=1", "MUSIC=0", "SOUNDS=1"}},
+      {"numbers out of range",
+       "GRAPHICSWIDTH=99999999999999999999\r\nSOUNDS=-4294967297\r\n",
+       "GRAPHICSWIDTH",
+       "99999999999999999999",
+       {"GRAPHICSWIDTH=99999999999999999999", "SOUNDS=-4294967297"}},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Ini(c.content);
+    EXPECT_EQ(ReadSettingString(path, c.key), c.read) << c.name;
+    ReadSettingInt(path, c.key);  // any number at all, without overflow (the sanitised run checks)
+    std::string why;
+    ASSERT_TRUE(StoreSetting(path, "FULLSCREEN", "1", KeyMatch::Prefix, &why)) << c.name << ": " << why;
+    const std::string after = ReadFileText(path);
+    for (const auto& line : c.kept)
+      EXPECT_NE(after.find(line + "\r\n"), std::string::npos) << c.name << ": lost " << line.substr(0, 30);
+    EXPECT_NE(after.find("FULLSCREEN=1\r\n"), std::string::npos) << c.name;
+    EXPECT_EQ(ReadSettingString(path, c.key), c.read) << c.name << ", after the store";
+  }
+  // A file too large to be settings is never replaced: its lines could not be kept.
+  const std::string huge = Ini("SOUNDS=1\r\n" + std::string(17u << 20, 'y'));
+  std::string why;
+  EXPECT_FALSE(StoreSetting(huge, "FULLSCREEN", "1", KeyMatch::Prefix, &why));
+  EXPECT_EQ(why, huge + " cannot be read: larger than 16777216 bytes");
+  EXPECT_EQ(std::filesystem::file_size(huge), 10u + (17u << 20));
 }
 
 }  // namespace

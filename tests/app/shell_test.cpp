@@ -303,7 +303,13 @@ TEST_F(ShellTest, FailedInitShowsTheNoticeAndSkipsTheLoop) {
   app.init = [] { return 0; };
   AddState("MENUSTATE", "menu");
   strActiveState = "MENUSTATE";
-  EXPECT_EQ(app.Execute(), 0);
+  int status = 0;
+  try {
+    app.Execute();
+  } catch (const ProgramExit& exit) {
+    status = exit.status;
+  }
+  EXPECT_EQ(status, 1) << "a failed start-up ends the program with a failure status";
   EXPECT_TRUE(g_log.empty());
   EXPECT_EQ(app.exits, 0);
   ASSERT_EQ(backend().Notices().size(), 1u);

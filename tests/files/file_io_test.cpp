@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "files/data_paths.h"
 #include "support/headless_fixture.h"
 
 namespace fs = std::filesystem;
@@ -81,6 +82,91 @@ TEST_F(FileIoTest, FailedWriteSaysWhy) {
   EXPECT_FALSE(WriteFileAtomically(dir_.path().string(), "x", &why));
   EXPECT_EQ(why, "it is a folder");
   EXPECT_EQ(ReadFileText(dir_.File("plain")), "keep");
+}
+
+// A save never writes through a link that leads out of the player's folders
+// (a link a downloaded pack holds, named like the file the editor offers):
+// it is refused with a reason and the file elsewhere is untouched. Links
+// that stay inside the player's folders, and paths the player names outside
+// them (the tool's output), are written through as before.
+TEST_F(FileIoTest, LinksLeadingOutOfThePlayersFoldersAreNeverWrittenThrough) {
+  const fs::path data = dir_.path() / "data";
+  const fs::path config = dir_.path() / "config";
+  const fs::path outside = dir_.path() / "elsewhere";
+  for (const auto& folder : {data / "Levels" / "User Levels", config, outside})
+    fs::create_directories(folder);
+  OverrideDataPaths(
+      DataPaths{true, (dir_.path() / "shipped/").string(), config.string() + "/", data.string() + "/"});
+  WriteWholeFile((outside / "precious").string(), "keep me");
+  WriteWholeFile((data / "real.ini").string(), "old");
+  fs::create_directories(dir_.path() / "downloaded");
+  fs::create_symlink(outside, dir_.path() / "downloaded" / "User Levels");
+
+  enum class Then { Refused, WrittenThrough };
+  const struct {
+    const char* name;
+    fs::path path;  // what the save is asked to write
+    fs::path link;  // made a link first, when not empty
+    fs::path to;    // where that link leads
+    Then then;
+    fs::path lands;  // where the bytes land when written
+  } cases[] = {
+      {"a level named as the editor offers, linked to a file outside",
+       data / "Levels/User Levels/UNTITLED",
+       data / "Levels/User Levels/UNTITLED",
+       outside / "precious",
+       Then::Refused,
+       {}},
+      {"a dangling link leading outside",
+       data / "Levels/User Levels/dangling",
+       data / "Levels/User Levels/dangling",
+       outside / "new-file",
+       Then::Refused,
+       {}},
+      {"a link to a link leading outside",
+       config / "Settings.ini",
+       config / "Settings.ini",
+       data / "Levels/User Levels/UNTITLED",
+       Then::Refused,
+       {}},
+      {"a pack folder that is a link to a folder outside",
+       data / "Levels/Evil Pack/UNTITLED",
+       data / "Levels/Evil Pack",
+       outside,
+       Then::Refused,
+       {}},
+      {"a relative link climbing out",
+       data / "Hiscores.dat",
+       data / "Hiscores.dat",
+       "../elsewhere/precious",
+       Then::Refused,
+       {}},
+      {"a link between the player's folders", config / "Options.ini", config / "Options.ini",
+       data / "real.ini", Then::WrittenThrough, data / "real.ini"},
+      {"a path named outside the player's folders",
+       dir_.path() / "downloaded/User Levels/out.lvl",
+       {},
+       {},
+       Then::WrittenThrough,
+       outside / "out.lvl"},
+  };
+  for (const auto& c : cases) {
+    if (!c.link.empty()) fs::create_symlink(c.to, c.link);
+    std::string why;
+    const bool written = WriteFileAtomically(c.path.string(), "new bytes", &why);
+    if (c.then == Then::Refused) {
+      EXPECT_FALSE(written) << c.name;
+      EXPECT_EQ(why, "it is a link leading outside the game's folders") << c.name;
+      EXPECT_TRUE(fs::is_symlink(c.link)) << c.name << ": the link stays as it was";
+    } else {
+      EXPECT_TRUE(written) << c.name << ": " << why;
+      EXPECT_EQ(ReadFileText(c.lands.string()), "new bytes") << c.name;
+    }
+    EXPECT_EQ(ReadFileText((outside / "precious").string()), "keep me") << c.name;
+  }
+  EXPECT_FALSE(fs::exists(outside / "new-file")) << "a dangling link made no file where it points";
+  EXPECT_FALSE(fs::exists(outside / "UNTITLED"));
+  OverrideDataPaths(std::nullopt);
 }
 
 TEST_F(FileIoTest, StaleTemporariesAreRemovedAndLiveOnesKept) {

@@ -3,7 +3,10 @@
 // with the input that caused it.
 #pragma once
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -27,8 +30,32 @@ inline HeadlessBackend& Backend() {
   return *backend;
 }
 
-// A folder of this process's own, made on first use and removed at exit: in
-// memory (/dev/shm) where there is one, as every save syncs to the disk.
+// Removes dir once this process has ended, however it ends (a crash, an
+// abort on a broken property, a sanitizer's report, SIGKILL), where atexit
+// handlers never run: a shell waits for the end of a pipe whose writing end
+// only this process holds.
+inline void WatchScratch(const std::string& dir) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
+  posix_spawn_file_actions_addclose(&actions, ends[1]);
+  char sh[] = "sh";
+  char flag[] = "-c";
+  char script[] = "cat >/dev/null; rm -rf -- \"$0\"";
+  std::string path = dir;
+  char* argv[] = {sh, flag, script, path.data(), nullptr};
+  pid_t watcher = 0;
+  posix_spawnp(&watcher, "sh", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(ends[0]);
+  // ends[1] stays open for the life of this process.
+}
+
+// A folder of this process's own, made on first use and removed when the
+// process ends: in memory (/dev/shm) where there is one, as every save syncs
+// to the disk.
 inline const std::string& ScratchDir() {
   static const std::string dir = [] {
     const char* base = std::getenv("GLENROW_FUZZ_SCRATCH");
@@ -43,6 +70,7 @@ inline const std::string& ScratchDir() {
       std::error_code ignored;
       std::filesystem::remove_all(made, ignored);
     });
+    WatchScratch(made);
     return pattern;
   }();
   return dir;

@@ -40,7 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto level = LoadLevelGrid(path, &error);
   if (!level) {
     if (error.empty()) fuzz::Fail("a refused level file without a message");
-    if (size <= kMaxLevelFileBytes && bytes.find("StartText=") == std::string::npos)
+    // The key reader drops CR bytes wherever they stand, so "S\rtartText="
+    // spells the key too.
+    std::string withoutCr = bytes;
+    std::erase(withoutCr, '\r');
+    if (size <= kMaxLevelFileBytes && withoutCr.find("StartText=") == std::string::npos)
       fuzz::Fail("a level file refused for no reason: " + error);
     return 0;
   }

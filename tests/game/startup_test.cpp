@@ -24,7 +24,7 @@ class StartUpTest : public HeadlessFixture {
     const fs::path media = SourceDir() / "Media";
     ASSERT_TRUE(fs::exists(media / "Graphics")) << "the game's media are missing";
     fs::create_directories(dir_.path() / "Media");
-    for (const char* part : {"Graphics", "Sounds", "Levels"})
+    for (const char* part : {"Graphics", "Sounds", "Music", "Levels"})
       fs::copy(media / part, dir_.path() / "Media" / part, fs::copy_options::recursive);
     for (const auto& file : leaveOut) fs::remove(dir_.path() / file);
     if (fs::exists(media / "Fonts"))
@@ -67,11 +67,17 @@ TEST_F(StartUpTest, LoadsTheWholeCatalogueInOrderAfterTheLogo) {
     EXPECT_EQ(SpriteBank.SpriteList[i]->Flags, -1);
     EXPECT_GT(ImageWidth(SpriteBank.SpriteList[i]->Image), 0);
   }
-  ASSERT_EQ(SoundBank.SoundList.size(), 4u);
-  for (std::size_t i = 0; i < 4; ++i) {
+  const std::size_t effects = SoundCatalogue().size();
+  ASSERT_EQ(SoundBank.SoundList.size(), effects + MusicCatalogue().size());
+  for (std::size_t i = 0; i < effects; ++i) {
     EXPECT_EQ(SoundBank.SoundList[i]->ID, SoundCatalogue()[i].id);
     EXPECT_EQ(SoundBank.SoundList[i]->loop_flag, 0);
   }
+  for (std::size_t i = 0; i < MusicCatalogue().size(); ++i) {
+    EXPECT_EQ(SoundBank.SoundList[effects + i]->ID, MusicCatalogue()[i].id);
+    EXPECT_EQ(SoundBank.SoundList[effects + i]->loop_flag, kSoundLoop | kSoundStream) << "streamed, looping";
+  }
+  EXPECT_EQ(SoundBank.iSoundsOn, 1) << "no settings file: the first start has sound";
   EXPECT_TRUE(backend().Notices().empty());
   EXPECT_EQ(backend().WindowTitle(), "Tibbit Glenrow 2");
   EXPECT_EQ(strActiveState, "MENUSTATE");
@@ -82,6 +88,15 @@ TEST_F(StartUpTest, LoadsTheWholeCatalogueInOrderAfterTheLogo) {
     EXPECT_NE(GameFont, 0);
     EXPECT_EQ(GetFont(), GameFont);
   }
+}
+
+TEST_F(StartUpTest, MissingMusicLeavesItsPackQuietAndTheGameRuns) {
+  PrepareMedia({"Media/Music/Frost_Hollow.ogg"});
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(backend().Notices().empty());
+  EXPECT_EQ(strActiveState, "MENUSTATE");
+  EXPECT_EQ(SoundBank.GetSound("MUSIC_FROSTHOLLOW"), nullptr);
+  EXPECT_NE(SoundBank.GetSound("MUSIC_GLENROW"), nullptr);
 }
 
 TEST_F(StartUpTest, LogoFadesInAndOutOnTheVirtualClock) {
@@ -117,7 +132,7 @@ TEST_F(StartUpTest, LogoFadesInAndOutOnTheVirtualClock) {
 
 TEST_F(StartUpTest, MissingWallRunsTheLogoThenEndsWithTheNotice) {
   PrepareMedia({"Media/Graphics/Wall.png"});
-  Run();
+  EXPECT_EQ(Run(), 1) << "a failed start-up ends with a failure status";
   EXPECT_EQ(PacedFlips(), 203);
   ASSERT_EQ(SpriteBank.SpriteList.size(), 11u) << "loading stops at the first failure";
   EXPECT_EQ(SpriteBank.SpriteList.back()->ID, "DOOR");
@@ -184,7 +199,7 @@ TEST_P(UnloadableMediaTest, EndsStartUpNamingTheFile) {
       break;
     }
   }
-  Run();
+  EXPECT_EQ(Run(), 1);
   EXPECT_EQ(
       backend().Notices(),
       (std::vector<std::string>{std::string("Error occured during Init phase!\nCould not load: ") + c.file}));
@@ -208,7 +223,8 @@ struct SoundSettingCase {
 
 TEST_F(StartUpTest, SoundSwitchesComeFromTheSettingsFile) {
   const std::vector<SoundSettingCase> cases = {
-      {"no settings file", nullptr, 0, 0},
+      {"no settings file: the first start has sound", nullptr, 1, 0},
+      {"an empty SOUNDS is on too", "SOUNDS=\r\n", 1, 0},
       {"sounds on", "SOUNDS=1\r\n", 1, 0},
       {"both on", "MUSIC=1\r\nSOUNDS=1\r\n", 1, 1},
       {"sounds off", "SOUNDS=0\r\n", 0, 0},

@@ -132,3 +132,60 @@ TEST_F(HiscoreTest, DisplayTextShowsNoneForNothingOrHugeValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a hiscore file may hold on a line: only a positive number of moves is
+// a best. Anything else (a best of 0 or -1 moves, a number that wraps or
+// overflows, text) is none, so the next finish replaces it instead of being
+// blocked for ever.
+TEST_F(HiscoreTest, OnlyAPositiveNumberOfMovesIsABest) {
+  const struct {
+    const char* stored;
+    int best;
+  } cases[] = {
+      {"57", 57},        {"+12", 12},        {" 9 moves", 9},   {"2147483647", 2147483647},
+      {"0", 0},          {"-1", 0},          {"-57", 0},        {"4294967295", 0},
+      {"4294967297", 0}, {"99999999999", 0}, {"2147483648", 0}, {"abc", 0},
+      {"", 0},           {"$14", 0},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::create_directories("Media/Hiscores");
+    WriteWholeFile("Media/Hiscores/Pack.dat", std::string("Other=5\r\nL=") + c.stored + "\r\n");
+    EXPECT_EQ(ReadHiscore("Pack", "L"), c.best) << c.stored;
+    // Level play stores a finish in 20 moves when it beats the stored best.
+    const int stored = ReadHiscore("Pack", "L");
+    if (stored == 0 || 20 < stored) {
+      ASSERT_EQ(WriteHiscore("Pack", "L", 20), 1);
+    }
+    EXPECT_EQ(ReadHiscore("Pack", "L"), c.best > 0 && c.best <= 20 ? c.best : 20) << c.stored;
+    EXPECT_EQ(ReadHiscore("Pack", "Other"), 5) << "the other line is kept";
+  }
+}
+
+// An installed game: a pack of the player's named like a shipped pack keeps
+// its bests apart from the shipped pack's, and the editor's own pack keeps
+// the file it always had.
+TEST_F(HiscoreTest, PlayersPackNamedLikeAShippedOneHasItsOwnBests) {
+  const std::filesystem::path root = dir.path();
+  for (const char* folder : {"shipped/Levels/Tibbit Glenrow 2", "shipped/Levels/User Levels",
+                             "data/Levels/Tibbit Glenrow 2", "data/Levels/User Levels", "data/Levels/Mine"})
+    std::filesystem::create_directories(root / folder);
+  OverrideDataPaths(
+      DataPaths{true, (root / "shipped/").string(), (root / "config/").string(), (root / "data/").string()});
+  const std::string hiscores = (root / "data/Hiscores/").string();
+  EXPECT_EQ(HiscoreFile("Tibbit Glenrow 2"), hiscores + "Own packs/Tibbit Glenrow 2.dat");
+  EXPECT_EQ(HiscoreFile("User Levels"), hiscores + "User Levels.dat");
+  EXPECT_EQ(HiscoreFile("Mine"), hiscores + "Mine.dat");
+  std::filesystem::create_directories(hiscores);
+  WriteWholeFile(hiscores + "Tibbit Glenrow 2.dat", "01 First Steps=30\r\n");
+  ASSERT_EQ(WriteHiscore("Tibbit Glenrow 2", "01 First Steps", 3), 1);
+  EXPECT_EQ(ReadFileText(hiscores + "Tibbit Glenrow 2.dat"), "01 First Steps=30\r\n")
+      << "the shipped pack's bests are not touched";
+  EXPECT_EQ(ReadHiscore("Tibbit Glenrow 2", "01 First Steps"), 3);
+  // Without the player's pack of that name, the shipped pack's file is used.
+  std::filesystem::remove_all(root / "data/Levels/Tibbit Glenrow 2");
+  EXPECT_EQ(ReadHiscore("Tibbit Glenrow 2", "01 First Steps"), 30);
+}
+
+}  // namespace

@@ -191,7 +191,8 @@ TEST_F(LevelFileTest, SaveIntoAMissingFolderShowsItsMessage) {
   const std::string path = dir_.File("no such folder/level");
   EXPECT_EQ(TMAPEDITORSTATE::SaveMapToFile(path), 0);
   ASSERT_EQ(backend().Notices().size(), 1u);
-  EXPECT_EQ(backend().Notices()[0], "Unable to create level file to '" + path + "'");
+  EXPECT_EQ(backend().Notices()[0],
+            "Unable to create level file to '" + path + "': No such file or directory");
   EXPECT_EQ(KeyHit(vk::Up), 0);
   EXPECT_FALSE(std::filesystem::exists(path));
 }
@@ -219,7 +220,7 @@ TEST_F(LevelFileTest, FailedSaveKeepsTheOldLevel) {
 
   EXPECT_EQ(ReadFileText(path), old);
   ASSERT_EQ(backend().Notices().size(), 1u);
-  EXPECT_EQ(backend().Notices()[0], "Unable to create level file to '" + path + "'");
+  EXPECT_EQ(backend().Notices()[0], "Unable to create level file to '" + path + "': File too large");
   int files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.path())) ++files;
   EXPECT_EQ(files, 1);

@@ -101,3 +101,54 @@ TEST(SoundBankWithoutAudioTest, SoundsLoadAndPlaySilently) {
 }
 
 }  // namespace
+
+TEST_F(SoundBankTest, VolumeReachesEveryEffectChannelAndZeroStartsNothing) {
+  SoundBank.iSoundsOn = 1;
+  struct Case {
+    int steps;
+    float heard;  // the channels' loudness
+    bool plays;
+  };
+  for (const Case c : {Case{kVolumeSteps, 1.0f, true}, Case{3, 0.3f, true}, Case{0, 0.0f, false},
+                       Case{15, 1.0f, true}, Case{-2, 0.0f, false}}) {
+    backend().FinishAllSounds();
+    const std::size_t before = backend().SoundsStarted().size();
+    SoundBank.SetSoundVolume(c.steps);
+    for (const ChannelHandle channel : Chnl_FX) EXPECT_FLOAT_EQ(backend().ChannelVolume(channel), c.heard);
+    SoundBank.PlaySoundFX("PICKUP");
+    EXPECT_EQ(backend().SoundsStarted().size() > before, c.plays) << "volume " << c.steps;
+  }
+}
+
+TEST_F(SoundBankTest, ChangeMusicCuesEachLoopOnceAtTheMusicVolume) {
+  backend().AddVirtualSound("glen.ogg", 0);
+  backend().AddVirtualSound("frost.ogg", 0);
+  ASSERT_EQ(SoundBank.LoadSoundFX("GLEN", "glen.ogg", kSoundLoop | kSoundStream), 1);
+  ASSERT_EQ(SoundBank.LoadSoundFX("FROST", "frost.ogg", kSoundLoop | kSoundStream), 1);
+  SoundBank.SetMusicVolume(4);
+  SoundBank.SetMusic(1);
+  SoundBank.ChangeMusic("GLEN");
+  const ChannelHandle music = SoundBank.Chnl_Music;
+  ASSERT_NE(music, 0);
+  EXPECT_EQ(backend().SoundPath(backend().ChannelSound(music)), "glen.ogg");
+  EXPECT_TRUE(ChannelPlaying(music));
+  EXPECT_FLOAT_EQ(backend().ChannelVolume(music), 0.4f);
+
+  // Asking again for the loop that plays neither restarts nor pauses it.
+  PauseChannel(music);
+  SoundBank.ChangeMusic("GLEN");
+  EXPECT_FALSE(ChannelPlaying(music));
+  ResumeChannel(music);
+
+  SoundBank.ChangeMusic("FROST");
+  EXPECT_EQ(SoundBank.Chnl_Music, music) << "one channel for music";
+  EXPECT_EQ(backend().SoundPath(backend().ChannelSound(music)), "frost.ogg");
+  SoundBank.SetMusicVolume(9);
+  EXPECT_FLOAT_EQ(backend().ChannelVolume(music), 0.9f) << "heard at once";
+
+  SoundBank.SetMusic(0);
+  SoundBank.ChangeMusic("GLEN");
+  EXPECT_FALSE(ChannelPlaying(music)) << "music off: cued, not heard";
+  SoundBank.ChangeMusic("");
+  EXPECT_EQ(backend().ChannelSound(music), 0);
+}

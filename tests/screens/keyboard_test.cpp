@@ -174,11 +174,12 @@ TEST_F(KeyboardTest, OptionPagesMarkTheCurrentChoice) {
     int soundsOn;
     int fullScreen;
     float markedY;
+    std::size_t buttons;  // the choices, and on SOUNDS the volume and BACK
   };
-  const Case cases[] = {{"SOUNDS", 1, 0, 200.0f},
-                        {"SOUNDS", 0, 0, 250.0f},
-                        {"DISPLAYMODE", 1, 0, 200.0f},
-                        {"DISPLAYMODE", 1, 1, 250.0f}};
+  const Case cases[] = {{"SOUNDS", 1, 0, 200.0f, 4},
+                        {"SOUNDS", 0, 0, 250.0f, 4},
+                        {"DISPLAYMODE", 1, 0, 200.0f, 2},
+                        {"DISPLAYMODE", 1, 1, 250.0f, 2}};
   for (const auto& c : cases) {
     strMenuPage = c.page;
     SoundBank.iSoundsOn = c.soundsOn;
@@ -191,7 +192,7 @@ TEST_F(KeyboardTest, OptionPagesMarkTheCurrentChoice) {
     // The buttons keep their places.
     EXPECT_EQ(ImageDraws("Media/Graphics/GUI/Button_Idle.png").size() +
                   ImageDraws("Media/Graphics/GUI/Button_Hoover.png").size(),
-              2u);
+              c.buttons);
   }
 }
 
@@ -243,8 +244,8 @@ TEST_F(KeyboardTest, PanelShowsNoEntryOfThePackBefore) {
   std::optional<std::string> name;
   for (const auto& call : Texts())
     if (call.y == 150.0f) name = call.text;
-  ASSERT_TRUE(name.has_value());
-  EXPECT_EQ(*name, "") << "the panel shows nothing, not a level of the pack before";
+  EXPECT_FALSE(name.has_value()) << "the panel shows nothing, not a level of the pack before: "
+                                 << name.value_or("");
 }
 
 TEST_F(KeyboardTest, EscLeavesTheListsAndTheMouseTakesTheFocusBack) {

@@ -22,7 +22,7 @@ TEST_F(ListScreenTest, LeavesOutInfoFileButKeepsOtherCases) {
   Touch("02 Second");
   Touch("01 First");
   std::filesystem::create_directory(dir.path() / "A folder");
-  names.fill("stale");
+  names.assign(2000, "stale");
   ASSERT_EQ(ScanFolderNames(dir.path().string() + "/", names), 4);
   EXPECT_EQ(names[0], "01 First");
   EXPECT_EQ(names[1], "02 Second");
@@ -52,10 +52,14 @@ TEST_F(ListScreenTest, MissingFolderOrPlainFileCannotBeListed) {
   EXPECT_EQ(ScanFolderNames(dir.File("plain") + "/", names), -1);
 }
 
-TEST_F(ListScreenTest, AtMost999NamesAreTaken) {
+// Nothing is cut at 999: every entry is listed, the last one included.
+TEST_F(ListScreenTest, EveryNameIsTakenBeyond999) {
   for (int i = 0; i < 1001; ++i) Touch("L" + std::to_string(10000 + i));
-  ASSERT_EQ(ScanFolderNames(dir.path().string(), names), 999);
+  ASSERT_EQ(ScanFolderNames(dir.path().string(), names), 1001);
   EXPECT_EQ(names[998], "L10998");
+  EXPECT_EQ(names[1000], "L11000");
+  EXPECT_EQ(ListEntry(names, 1001), "");
+  EXPECT_EQ(ListEntry(names, -1), "");
 }
 
 TEST_F(ListScreenTest, UnreadableLevelFolderTellsThePlayerAndExitsWithStatusOne) {

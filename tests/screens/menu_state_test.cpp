@@ -31,7 +31,8 @@ TEST_F(MenuStateTest, PagesAndTheirButtons) {
             (std::vector<std::string>{"PLAY!", "SELECT LEVELPACK", "OPTIONS", "LEVEL EDITOR", "QUIT"}));
   ClickAt(400, 300);
   EXPECT_EQ(strMenuPage, "OPTIONS");
-  EXPECT_EQ(ButtonLabels(), (std::vector<std::string>{"SOUNDS", "DISPLAYMODE", "BACK"}))
+  EXPECT_EQ(ButtonLabels(),
+            (std::vector<std::string>{"SOUNDS", "DISPLAYMODE", "MUSIC", "BACK", "VIEW", "CONTROLS"}))
       << "a page change is drawn in the same frame";
   ClickAt(400, 250);
   EXPECT_EQ(strMenuPage, "DISPLAYMODE");
@@ -48,7 +49,7 @@ TEST_F(MenuStateTest, PagesAndTheirButtons) {
   ClickAt(400, 300);
   ClickAt(400, 200);
   EXPECT_EQ(strMenuPage, "SOUNDS");
-  EXPECT_EQ(ButtonLabels(), (std::vector<std::string>{"ON", "OFF"}));
+  EXPECT_EQ(ButtonLabels(), (std::vector<std::string>{"ON", "OFF", "SOUND VOLUME 8", "BACK"}));
   EXPECT_EQ(strActiveState, "MENUSTATE");
 }
 

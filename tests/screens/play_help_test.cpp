@@ -4,8 +4,10 @@
 // pars and bests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "app/settings.h"
@@ -102,6 +104,9 @@ TEST_F(PlayHelpTest, HintIsWorkedOutWhileTheFramesGoOn) {
   EXPECT_EQ(arrow->x, player->x);
   EXPECT_EQ(arrow->y, player->y - 40.0f) << "on the cell above Tibbit";
   EXPECT_EQ(arrow->rotation, 0.0f) << "pointing up";
+  // A dark, larger arrow behind the bright one outlines it on any ground.
+  EXPECT_EQ(arrow->color.r + arrow->color.g + arrow->color.b, 0);
+  EXPECT_GT(arrow->scaleX, 1.2f);
   // The arrow goes after a few seconds; the hint goes once the player moves.
   Frames(kHintArrowFrames);
   EXPECT_EQ(Arrow(), nullptr);
@@ -125,13 +130,16 @@ TEST_F(PlayHelpTest, AnswerForAPositionLeftBehindIsDropped) {
 }
 
 TEST_F(PlayHelpTest, DeadEndSaysSoPlainly) {
+  SoundBank.iSoundsOn = 1;
   StartLevel(0);
   for (const int key : {vk::Right, vk::Right, vk::Up, vk::Left}) Step(key);
   ASSERT_EQ(iMovesMade, 4);
+  SoundsPlayed();
   Tap('H');
   ASSERT_TRUE(FramesUntil([] { return !strHintText.empty(); }));
   Frame();
   EXPECT_TRUE(Drawn("This can no longer be finished: undo (Backspace) or restart (R)"));
+  EXPECT_EQ(SoundsPlayed(), std::vector<std::string>{"Media/Sounds/Dead_End.wav"}) << "said once, and heard";
   EXPECT_EQ(Arrow(), nullptr);
   // Undo leaves the dead end: the text goes with the position.
   Step(vk::Backspace);
@@ -242,7 +250,13 @@ TEST_F(PlayHelpTest, CompletionShowsTheParAndWhyARunIsNoBest) {
   ASSERT_EQ(iLevelCompleted, 1);
   Frame();
   EXPECT_TRUE(Drawn("collect every crystal for a best"));
-  EXPECT_TRUE(Drawn("Par. . . . . . . . . . . . . . . . . . . . . . . .4"));
+  const std::vector<DrawCall> texts = Texts();
+  std::optional<float> parY;
+  for (const auto& call : texts)
+    if (call.text.rfind("Par. . .", 0) == 0) parY = call.y;
+  ASSERT_TRUE(parY.has_value());
+  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                          [&](const DrawCall& call) { return call.text == "4" && call.y == *parY; }));
   EXPECT_TRUE(Drawn("WATCH SOLUTION"));
   // With it, but no fewer moves than the stored best.
   WriteHiscore(kPack, "02 Detour", 4);

@@ -34,6 +34,14 @@ class ProgressTest : public ScreenFixture {
       if (call.x > 360.0f && call.x < 440.0f) rows.insert(RowOf(call.y));
     return rows;
   }
+  // Rows with a dark badge behind a mark, and the badges' centres' x.
+  std::set<std::pair<int, float>> Badges() {
+    std::set<std::pair<int, float>> at;
+    for (const auto& call : backend().DrawLog())
+      if (call.kind == DrawCall::Kind::Rect && call.width == 26.0f && call.x > 360.0f && call.x < 440.0f)
+        at.insert({RowOf(call.y + 13.0f), call.x + 13.0f});
+    return at;
+  }
   void ShowLevelList() {
     strActiveState = "LEVELSELECTION";
     backend().MoveMouse(700, 550);
@@ -54,6 +62,8 @@ TEST_F(ProgressTest, RowsMarkFinishedLevelsAndThoseAtPar) {
   // L00 at par; L01 above it; L02 unplayed; L03 without a par; L04 unplayed.
   EXPECT_EQ(Finished(), (std::set<int>{0, 1, 3}));
   EXPECT_EQ(AtPar(), (std::set<int>{0}));
+  // Each mark stands on a dark badge, so its shape shows without its colour.
+  EXPECT_EQ(Badges(), (std::set<std::pair<int, float>>{{0, 385.0f}, {0, 415.0f}, {1, 385.0f}, {3, 385.0f}}));
   Hover(200, 160 + 42 * 1);
   EXPECT_TRUE(Drawn("Par: "));
   EXPECT_TRUE(Drawn("4"));

@@ -243,8 +243,9 @@ TEST_F(SelectionTest, EmptyPackShowsOnePageAndNone) {
   EXPECT_EQ(iLevelCount, 0);
   EXPECT_EQ(iLevelPages, 1);
   EXPECT_TRUE(Rows().empty());
-  EXPECT_EQ(PanelName(), "");
-  EXPECT_EQ(PanelValue(), "None");
+  // No level under the pointer: the panel shows no entry at all.
+  EXPECT_EQ(PanelName(), "<none>");
+  EXPECT_EQ(PanelValue(), "<none>");
 }
 
 TEST_F(SelectionTest, NamesWithLineBreaksAreNotListed) {
@@ -334,7 +335,9 @@ TEST_F(SelectionTest, InstalledGameListsThePlayersPacksAndWritesOnlyIntoThePlaye
   EXPECT_EQ(strLevelFiles[1], "U1");
 
   EXPECT_EQ(WriteHiscore("Shared", "U0", 7), 1);
-  EXPECT_EQ(ReadFileText(paths.userData + "Hiscores/Shared.dat"), "U0=7\r\n");
+  // The player's "Shared" keeps its bests apart from the shipped pack's.
+  EXPECT_EQ(ReadFileText(paths.userData + "Hiscores/Own packs/Shared.dat"), "U0=7\r\n");
+  EXPECT_FALSE(std::filesystem::exists(paths.userData + "Hiscores/Shared.dat"));
   TLEVELSELECTION::LoadHiscores();
   EXPECT_EQ(strLevelHiscores[0], "7");
 
@@ -345,6 +348,39 @@ TEST_F(SelectionTest, InstalledGameListsThePlayersPacksAndWritesOnlyIntoThePlaye
   EXPECT_EQ(ReadFileText(paths.config + "Settings.ini"), "LASTPACK=Shared\r\nLASTPAGE=1\r\nSOUNDS=1\r\n");
   EXPECT_FALSE(std::filesystem::exists("Settings.ini"));
   EXPECT_FALSE(std::filesystem::exists(paths.shipped + "Hiscores"));
+}
+
+}  // namespace
+
+namespace {
+
+// Where the player was (pack, page, level) cannot be kept when the settings
+// file cannot be written: the player is told once a run, as with options and
+// bests, and play goes on.
+TEST_F(SelectionTest, WhereYouWereThatCannotBeSavedIsToldOnce) {
+  MakeLevels("Tibbit Glenrow 2", 10);
+  WriteLevel("Other", "Only One", "#PK#\n");
+  CreateStates();
+  std::filesystem::create_directory("Settings.ini");
+  strActiveState = "LEVELSELECTION";
+  Frame();
+  ClickAt(200, 160);
+  EXPECT_EQ(strActiveState, "TESTSTATE") << "the level starts all the same";
+  const std::vector<std::string> told{
+      "Could not save where you were: Settings.ini cannot be read: not a regular file"};
+  EXPECT_EQ(backend().Notices(), told);
+  strActiveState = "LEVELSELECTION";
+  SettleFade();
+  ClickAt(600, 456);  // Next Page
+  EXPECT_EQ(iLevelPage, 2);
+  ClickAt(200, 160);
+  EXPECT_EQ(strActiveState, "TESTSTATE");
+  strActiveState = "LEVELPACKSELECTION";
+  SettleFade();
+  ClickAt(200, 160);
+  EXPECT_EQ(strCurrentPack, "Other");
+  EXPECT_EQ(backend().Notices(), told) << "told once a run";
+  EXPECT_TRUE(std::filesystem::is_directory("Settings.ini"));
 }
 
 }  // namespace

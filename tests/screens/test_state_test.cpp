@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "app/settings.h"
 #include "levels/hiscore.h"
 #include "support/screen_fixture.h"
@@ -202,19 +205,37 @@ TEST_F(TestStateTest, CompletionOnKeysAloneAndNoBestWithoutEveryCrystal) {
   EXPECT_EQ(iLevelCompleted, 1);
   EXPECT_EQ(iNewHiscore, 0);
   EXPECT_FALSE(Drawn("NEW HISCORE!"));
-  EXPECT_TRUE(Drawn("Crystals Collected. . . . . . . . . . . .0 of 1"));
-  EXPECT_TRUE(Drawn("Moves Made. . . . . . . . . . . . . . . .2"));
+  // Each figure: its label and, on the same line, its value.
+  for (const auto& [label, value] :
+       {std::pair<std::string, std::string>{"Crystals Collected. . . . . . . . . . . .", "0 of 1"},
+        {"Moves Made. . . . . . . . . . . . . . . .", "2"}}) {
+    const std::vector<DrawCall> texts = Texts();
+    std::optional<float> y;
+    for (const auto& call : texts)
+      if (call.text.rfind(label, 0) == 0) y = call.y;
+    ASSERT_TRUE(y.has_value()) << label;
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const DrawCall& call) {
+      return call.text == value && call.y == *y;
+    })) << value;
+  }
   Tap(vk::Space);
   EXPECT_EQ(strActiveState, "LEVELSELECTION");
   EXPECT_FALSE(std::filesystem::exists(HiscoreFile("Tibbit Glenrow 2")));
 }
 
-TEST_F(TestStateTest, LevelWithoutKeysIsCompletedInItsFirstFrame) {
+// A file without a key holds no level: it would be over in its first frame
+// and store a best of 0 moves. It is not started; the player is told.
+TEST_F(TestStateTest, LevelWithoutKeysIsNotStarted) {
   WriteLevel("Tibbit Glenrow 2", "00 Nothing", "#P#\n");
   TLEVELSELECTION::LoadLevelPack();
-  StartLevel(0);
-  EXPECT_EQ(iLevelCompleted, 1);
-  EXPECT_EQ(iNewHiscore, 1);
+  ASSERT_EQ(strActiveState, "LEVELSELECTION");
+  ClickAt(200, 160);
+  EXPECT_EQ(strActiveState, "LEVELSELECTION");
+  EXPECT_EQ(iLevelCompleted, 0);
+  EXPECT_EQ(
+      backend().Notices(),
+      std::vector<std::string>{"The file 'Media/Levels/Tibbit Glenrow 2/00 Nothing' holds no level: it has "
+                               "no key to collect"});
 }
 
 TEST_F(TestStateTest, EscAndMenuDoNothingOnTheCompletionScreen) {

@@ -17,6 +17,12 @@
 std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes,
                                            std::string* error = nullptr);
 
+// The first maxBytes bytes of a regular file (all of a shorter one), read as
+// ReadRegularFile reads: for files of which only a beginning is used, such as
+// a pack's INFO.txt, whatever their size.
+std::optional<std::string> ReadRegularFileStart(const std::string& path, std::size_t maxBytes,
+                                                std::string* error = nullptr);
+
 // What the media loaders accept: the largest shipped picture or sound is a
 // small fraction of this.
 inline constexpr std::size_t kMaxMediaFileBytes = 32u * 1024u * 1024u;

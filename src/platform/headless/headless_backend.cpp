@@ -413,6 +413,10 @@ SoundHandle HeadlessBackend::LoadSound(const std::string& path, int flags) {
   sound.flags = flags;
   if (const auto it = virtualSounds_.find(path); it != virtualSounds_.end()) {
     sound.lengthMs = it->second;
+  } else if ((flags & kSoundStream) != 0) {
+    // A stream is only opened as it plays: here the file must merely be there.
+    if (!ReadRegularFile(path, kMaxMediaFileBytes)) return 0;
+    sound.lengthMs = defaultSoundLength_;
   } else {
     const int length = WaveLengthMs(path);
     if (length < 0) return 0;
@@ -491,6 +495,22 @@ void HeadlessBackend::ResumeChannel(ChannelHandle channel) {
 void HeadlessBackend::StopChannel(ChannelHandle channel) {
   if (channel <= 0 || channel > static_cast<int>(channels_.size())) return;
   channels_[channel - 1].active = false;
+}
+
+void HeadlessBackend::SetChannelVolume(ChannelHandle channel, float volume) {
+  if (channel <= 0 || channel > static_cast<int>(channels_.size())) return;
+  channels_[channel - 1].volume = std::clamp(volume, 0.0f, 1.0f);
+}
+
+float HeadlessBackend::ChannelVolume(ChannelHandle channel) const {
+  if (channel <= 0 || channel > static_cast<int>(channels_.size())) return 1.0f;
+  return channels_[channel - 1].volume;
+}
+
+SoundHandle HeadlessBackend::ChannelSound(ChannelHandle channel) const {
+  if (channel <= 0 || channel > static_cast<int>(channels_.size())) return 0;
+  const Channel& c = channels_[channel - 1];
+  return c.active ? c.sound : 0;
 }
 
 // --- system ------------------------------------------------------------------

@@ -80,6 +80,19 @@ class HeadlessBackend : public PlatformBackend {
   void TurnWheel(int steps) { input_.WheelEvent(steps); }
   void TypeText(const std::string& text) { input_.TextEvent(text); }
   void RequestClose() { closeRequested_ = true; }
+  // As SIGTERM would: QuitSignalled() is true from now on.
+  void SignalQuit() { quitSignalled_ = true; }
+  // The desktop's size; 0 x 0 (the start) cannot be told.
+  void SetDesktopSize(int width, int height) {
+    desktopW_ = width;
+    desktopH_ = height;
+  }
+  bool DesktopSize(int& width, int& height) override {
+    width = desktopW_;
+    height = desktopH_;
+    return desktopW_ > 0 && desktopH_ > 0;
+  }
+  bool QuitSignalled() override { return quitSignalled_; }
   void SetSuspended(bool suspended) { suspended_ = suspended; }
   // The player resizes or maximises the window, or presses F11.
   void ResizeWindow(int width, int height, bool maximised);
@@ -107,6 +120,10 @@ class HeadlessBackend : public PlatformBackend {
   // Every PlaySound call, in order: the channel and the sound.
   const std::vector<std::pair<ChannelHandle, SoundHandle>>& SoundsStarted() const { return soundsStarted_; }
   std::string SoundPath(SoundHandle sound) const;
+  // The volume last set on a channel (1 when never set).
+  float ChannelVolume(ChannelHandle channel) const;
+  // The sound on a channel (playing or paused), 0 none.
+  SoundHandle ChannelSound(ChannelHandle channel) const;
 
   // Images and sounds that exist without a file (tests without Media/).
   void AddVirtualImage(const std::string& path, int width, int height);
@@ -219,6 +236,7 @@ class HeadlessBackend : public PlatformBackend {
   void PauseChannel(ChannelHandle channel) override;
   void ResumeChannel(ChannelHandle channel) override;
   void StopChannel(ChannelHandle channel) override;
+  void SetChannelVolume(ChannelHandle channel, float volume) override;
 
   int Millisecs() override { return clock_; }
   void Delay(int milliseconds) override;
@@ -250,6 +268,7 @@ class HeadlessBackend : public PlatformBackend {
     bool paused = false;
     bool active = false;  // a sound is on it (playing or paused)
     int remainingMs = 0;  // play time left; counts down only while not paused
+    float volume = 1.0f;
   };
 
   DrawCall StateCall(DrawCall::Kind kind) const;
@@ -300,6 +319,9 @@ class HeadlessBackend : public PlatformBackend {
   std::deque<InputFrame> inputQueue_;
   InputCore input_;
   bool closeRequested_ = false;
+  bool quitSignalled_ = false;
+  int desktopW_ = 0;
+  int desktopH_ = 0;
   bool suspended_ = false;
 
   // audio

@@ -3,10 +3,16 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -27,6 +33,12 @@ Mix_Chunk* LoadChunk(const std::string& path) {
   const auto bytes = ReadRegularFile(path, kMaxMediaFileBytes);
   if (!bytes) return nullptr;
   return Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+}
+
+// The mixer's music streamed from bytes kept by the caller for as long as it
+// lives.
+Mix_Music* OpenStream(const std::string& bytes) {
+  return Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
 }
 
 // Windows virtual-key code of an SDL key; 0 for keys the game cannot name.
@@ -327,14 +339,32 @@ double MeasureFrameCost(SDL_Renderer* renderer, int width, int height) {
   return cost;
 }
 
+// Whether the machine has a graphics device OpenGL could draw on: a DRI
+// node (any open driver) or NVIDIA's own. Without one every OpenGL is drawn
+// on the processor, and asking for it would only load a driver of some tens
+// of megabytes to find that out.
+bool HasGraphicsDevice() {
+#ifdef __linux__
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("card") || name.starts_with("renderD")) return true;
+  }
+  return std::filesystem::exists("/dev/nvidiactl", ec);
+#else
+  return true;
+#endif
+}
+
 SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window) {
   return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
 }
 
-// The renderer for the window. SDL_RENDER_DRIVER, when set, decides. Else
-// the accelerated renderer with vertical sync; when its OpenGL is drawn on
-// the processor after all, both it and SDL's software renderer draw a few
-// trial frames and the one that costs less processor time is kept.
+// The renderer for the window. SDL_RENDER_DRIVER, when set, decides. On a
+// machine without a graphics device, SDL's software renderer. Else the
+// accelerated renderer with vertical sync; when its OpenGL is drawn on the
+// processor after all, both it and SDL's software renderer draw a few trial
+// frames and the one that costs less processor time is kept.
 SDL_Renderer* CreateRenderer(SDL_Window* window, int width, int height) {
   // SDL's software renderer shows its frames straight through the window
   // system, never through an OpenGL texture (which would load a GL driver
@@ -352,6 +382,10 @@ SDL_Renderer* CreateRenderer(SDL_Window* window, int width, int height) {
         SDL_RENDERER_TARGETTEXTURE | (software ? 0u : static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC)));
     if (renderer != nullptr) return renderer;
     DebugLog(std::string("No renderer \"") + wanted + "\": " + SDL_GetError());
+  }
+  if (!HasGraphicsDevice()) {
+    DebugLog("No graphics device: SDL's software renderer");
+    if (SDL_Renderer* software = CreateSoftwareRenderer(window)) return software;
   }
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, kAccelerated);
   if (renderer == nullptr) return CreateSoftwareRenderer(window);
@@ -375,7 +409,62 @@ const char* const kDefaultFonts[] = {
 
 }  // namespace
 
+namespace {
+
+volatile std::sig_atomic_t quitSignal = 0;
+
+// SIGTERM and SIGINT: the game's loops see QuitSignalled() and end the
+// program the ordinary way; should it be stuck where no loop looks (a notice
+// box, a lost display), SIGALRM ends it 1.5 s later. Saves replace files
+// whole, so an end at any moment keeps what was saved.
+extern "C" void OnQuitSignal(int) {
+  if (quitSignal == 0) {
+    quitSignal = 1;
+    itimerval watchdog{};
+    watchdog.it_value.tv_usec = 500000;
+    watchdog.it_value.tv_sec = 1;
+    setitimer(ITIMER_REAL, &watchdog, nullptr);
+  } else {
+    _exit(128 + SIGTERM);  // a second signal: at once
+  }
+}
+
+void InstallQuitSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+  signal(SIGALRM, SIG_DFL);
+}
+
+// The X server went away (a logout, a lost remote session): there is nothing
+// left to draw on or to hear the player from, so the game ends at once; a
+// full-screen window would otherwise keep waiting to be shown again.
+extern "C" int OnDisplayLost(void*) {
+  static const char message[] = "tibbit-glenrow-2: the display went away\n";
+  const ssize_t ignored = write(2, message, sizeof message - 1);
+  (void)ignored;
+  _exit(1);
+}
+
+// Xlib is loaded by SDL itself; its handler for a lost connection is set
+// where SDL's copy of the library is.
+void WatchForLostDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::string(driver) != "x11") return;
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  using Handler = int (*)(void*);
+  using SetHandler = Handler (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"))) set(OnDisplayLost);
+  dlclose(xlib);
+}
+
+}  // namespace
+
 SdlBackend::SdlBackend() : start_(std::chrono::steady_clock::now()) {
+  InstallQuitSignals();
 #ifdef __EMSCRIPTEN__
   web::StartUp();
   // In a page SDL's software renderer draws: its frames are plain pixels
@@ -386,13 +475,45 @@ SdlBackend::SdlBackend() : start_(std::chrono::steady_clock::now()) {
 #endif
 }
 
+bool SdlBackend::StartVideo() {
+  if (videoReady_) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::cerr << "Could not start the video system: " << SDL_GetError() << "\n";
+    return false;
+  }
+  videoReady_ = true;
+  WatchForLostDisplay();
+  // Pads are optional: without the subsystem the game runs on keys and mouse.
+  // Connected pads arrive as device-added events, as hot-plugged ones do.
+  controllersReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  return true;
+}
+
+bool SdlBackend::QuitSignalled() {
+  if (quitSignal != 0) closeRequested_ = true;
+  return quitSignal != 0;
+}
+
+bool SdlBackend::DesktopSize(int& width, int& height) {
+  if (!StartVideo()) return false;
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0) return false;
+  width = mode.w;
+  height = mode.h;
+  return true;
+}
+
 SdlBackend::~SdlBackend() {
+  if (audioOpen_) {
+    Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+  }
   for (auto& [handle, sound] : sounds_) {
     if (sound.chunk != nullptr) Mix_FreeChunk(sound.chunk);
+    if (sound.music != nullptr) Mix_FreeMusic(sound.music);
   }
   sounds_.clear();
   if (audioOpen_) {
-    Mix_HaltChannel(-1);
     Mix_CloseAudio();
   }
   if (audioTried_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -410,16 +531,7 @@ SdlBackend::~SdlBackend() {
 
 bool SdlBackend::OpenGraphics(int width, int height, int depth, int hertz) {
   CloseGraphics();
-  if (!videoReady_) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      std::cerr << "Could not start the video system: " << SDL_GetError() << "\n";
-      return false;
-    }
-    videoReady_ = true;
-    // Pads are optional: without the subsystem the game runs on keys and mouse.
-    // Connected pads arrive as device-added events, as hot-plugged ones do.
-    controllersReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-  }
+  if (!StartVideo()) return false;
   width_ = width;
   height_ = height;
   hertz_ = hertz > 0 ? hertz : 60;
@@ -1140,7 +1252,7 @@ void SdlBackend::FlushMouse() { input_.FlushMouse(); }
 
 bool SdlBackend::AppTerminate() {
   // Without a window the game could be neither seen nor closed: end it.
-  if (window_ == nullptr) return true;
+  if (window_ == nullptr || quitSignal != 0) return true;
   const bool requested = closeRequested_;
   closeRequested_ = false;
   return requested;
@@ -1166,10 +1278,17 @@ bool SdlBackend::OpenAudio() {
     return false;
   }
   audioOpen_ = true;
+  // The music loops are OGG; without the decoder they stay silent.
+  if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
+    DebugLog(std::string("No OGG decoder: ") + Mix_GetError());
   EnsureMixerChannels();
   // Sounds loaded before the output was open get their samples now.
   for (auto& [handle, sound] : sounds_) {
-    if (sound.chunk == nullptr) sound.chunk = LoadChunk(sound.path);
+    if (sound.bytes) {
+      if (sound.music == nullptr) sound.music = OpenStream(*sound.bytes);
+    } else if (sound.chunk == nullptr) {
+      sound.chunk = LoadChunk(sound.path);
+    }
   }
   return true;
 }
@@ -1184,7 +1303,15 @@ SoundHandle SdlBackend::LoadSound(const std::string& path, int flags) {
   Sound sound;
   sound.path = path;
   sound.flags = flags;
-  if (audioOpen_) {
+  if ((flags & kSoundStream) != 0) {
+    auto bytes = ReadRegularFile(path, kMaxMediaFileBytes);
+    if (!bytes) return 0;
+    sound.bytes = std::make_shared<std::string>(std::move(*bytes));
+    if (audioOpen_) {
+      sound.music = OpenStream(*sound.bytes);
+      if (sound.music == nullptr) return 0;
+    }
+  } else if (audioOpen_) {
     sound.chunk = LoadChunk(path);
     if (sound.chunk == nullptr) return 0;
   } else {
@@ -1212,6 +1339,12 @@ ChannelHandle SdlBackend::AllocChannel() {
   return channelsAllocated_;
 }
 
+int SdlBackend::MixerVolume(ChannelHandle channel) const {
+  const auto it = channelVolumes_.find(channel);
+  const float volume = it == channelVolumes_.end() ? 1.0f : it->second;
+  return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
+}
+
 int SdlBackend::MixerChannel(ChannelHandle channel) const {
   if (!audioOpen_ || channel <= 0 || channel > mixerChannels_) return -1;
   return channel - 1;
@@ -1221,9 +1354,14 @@ void SdlBackend::PlaySound(SoundHandle handle, ChannelHandle channel) {
   const auto it = sounds_.find(handle);
   if (it == sounds_.end()) return;
   if (channel <= 0) channel = AllocChannel();
+  if (it->second.bytes) {
+    CueSound(handle, channel);
+    ResumeChannel(channel);
+    return;
+  }
   const int mixer = MixerChannel(channel);
   if (mixer < 0 || it->second.chunk == nullptr) return;
-  Mix_Volume(mixer, MIX_MAX_VOLUME);
+  Mix_Volume(mixer, MixerVolume(channel));
   Mix_PlayChannel(mixer, it->second.chunk, (it->second.flags & 1) ? -1 : 0);
 }
 
@@ -1231,34 +1369,71 @@ ChannelHandle SdlBackend::CueSound(SoundHandle handle, ChannelHandle channel) {
   const auto it = sounds_.find(handle);
   if (it == sounds_.end()) return channel;
   if (channel <= 0) channel = AllocChannel();
+  if (it->second.bytes) {
+    // The one stream replaces whatever streamed before, on this channel.
+    streamChannel_ = channel;
+    if (!audioOpen_ || it->second.music == nullptr) return channel;
+    Mix_VolumeMusic(0);
+    Mix_PlayMusic(it->second.music, (it->second.flags & kSoundLoop) ? -1 : 1);
+    Mix_PauseMusic();
+    Mix_VolumeMusic(MixerVolume(channel));
+    return channel;
+  }
+  if (IsStreamChannel(channel)) StopChannel(channel);
   const int mixer = MixerChannel(channel);
   if (mixer < 0 || it->second.chunk == nullptr) return channel;
   // Silent until paused, so not a sample of it is heard before Resume.
   Mix_Volume(mixer, 0);
   Mix_PlayChannel(mixer, it->second.chunk, (it->second.flags & 1) ? -1 : 0);
   Mix_Pause(mixer);
-  Mix_Volume(mixer, MIX_MAX_VOLUME);
+  Mix_Volume(mixer, MixerVolume(channel));
   return channel;
 }
 
 bool SdlBackend::ChannelPlaying(ChannelHandle channel) {
+  if (IsStreamChannel(channel)) return audioOpen_ && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
   const int mixer = MixerChannel(channel);
   return mixer >= 0 && Mix_Playing(mixer) != 0 && Mix_Paused(mixer) == 0;
 }
 
 void SdlBackend::PauseChannel(ChannelHandle channel) {
+  if (IsStreamChannel(channel)) {
+    if (audioOpen_) Mix_PauseMusic();
+    return;
+  }
   const int mixer = MixerChannel(channel);
   if (mixer >= 0) Mix_Pause(mixer);
 }
 
 void SdlBackend::ResumeChannel(ChannelHandle channel) {
+  if (IsStreamChannel(channel)) {
+    if (audioOpen_) Mix_ResumeMusic();
+    return;
+  }
   const int mixer = MixerChannel(channel);
   if (mixer >= 0) Mix_Resume(mixer);
 }
 
 void SdlBackend::StopChannel(ChannelHandle channel) {
+  if (IsStreamChannel(channel)) {
+    if (audioOpen_) Mix_HaltMusic();
+    streamChannel_ = 0;
+    return;
+  }
   const int mixer = MixerChannel(channel);
   if (mixer >= 0) Mix_HaltChannel(mixer);
+}
+
+void SdlBackend::SetChannelVolume(ChannelHandle channel, float volume) {
+  if (channel <= 0) return;
+  channelVolumes_[channel] = std::clamp(volume, 0.0f, 1.0f);
+  if (!audioOpen_) return;
+  if (IsStreamChannel(channel)) {
+    Mix_VolumeMusic(MixerVolume(channel));
+    return;
+  }
+  const int mixer = MixerChannel(channel);
+  if (mixer >= 0) Mix_Volume(mixer, MixerVolume(channel));
 }
 
 // --- system ---------------------------------------------------------------------

@@ -24,6 +24,8 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct Mix_Chunk;
+struct _Mix_Music;
+using Mix_Music = _Mix_Music;
 union SDL_Event;
 
 class SdlBackend : public PlatformBackend {
@@ -104,6 +106,8 @@ class SdlBackend : public PlatformBackend {
   int MouseY() override { return input_.MouseY(); }
   int MouseWheel() override { return input_.MouseWheel(); }
   bool AppTerminate() override;
+  bool QuitSignalled() override;
+  bool DesktopSize(int& width, int& height) override;
   bool AppSuspended() override;
 
   bool OpenAudio() override;
@@ -116,6 +120,7 @@ class SdlBackend : public PlatformBackend {
   void PauseChannel(ChannelHandle channel) override;
   void ResumeChannel(ChannelHandle channel) override;
   void StopChannel(ChannelHandle channel) override;
+  void SetChannelVolume(ChannelHandle channel, float volume) override;
 
   int Millisecs() override;
   void Delay(int milliseconds) override;
@@ -153,6 +158,10 @@ class SdlBackend : public PlatformBackend {
     std::string path;
     int flags = 0;
     Mix_Chunk* chunk = nullptr;  // none when no audio output is open: silent
+    // A streamed sound: its file's bytes (the stream reads them while it
+    // plays) and the mixer's music made from them once the output is open.
+    std::shared_ptr<std::string> bytes;
+    Mix_Music* music = nullptr;
   };
 
   void DestroyRenderer();
@@ -177,6 +186,8 @@ class SdlBackend : public PlatformBackend {
 #endif
   bool FullScreenKey(const SDL_Event& event) const;
   int MixerChannel(ChannelHandle channel) const;
+  bool IsStreamChannel(ChannelHandle channel) const { return channel > 0 && channel == streamChannel_; }
+  int MixerVolume(ChannelHandle channel) const;
   void EnsureMixerChannels();
 
   // graphics
@@ -186,6 +197,8 @@ class SdlBackend : public PlatformBackend {
   SDL_Texture* white_ = nullptr;   // 1x1 white, for rectangles
   int generation_ = 0;
   bool rendererVSync_ = false;
+  // Starts SDL's video (and pads, when there are any) once; false when it cannot.
+  bool StartVideo();
   bool videoReady_ = false;
   int width_ = 0, height_ = 0, hertz_ = 60;
   bool fullScreen_ = false;
@@ -240,6 +253,8 @@ class SdlBackend : public PlatformBackend {
   int channelsAllocated_ = 0;
   std::map<SoundHandle, Sound> sounds_;
   SoundHandle nextSound_ = 1;
+  std::map<ChannelHandle, float> channelVolumes_;
+  ChannelHandle streamChannel_ = 0;  // the channel a streamed sound was cued on
 
   // system
   std::chrono::steady_clock::time_point start_;

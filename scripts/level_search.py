@@ -1,0 +1,514 @@
+#!/usr/bin/env python3
+"""Searches for new levels: draws a room, places the objects at random, then
+moves one thing at a time and keeps every move after which `glenrow analyse`
+rates the level no worse (the checks of the level standard first, then more
+positions searched, more trap steps, more dead positions, a longer par).
+
+  scripts/level_search.py SPEC FIRST_SEED MOVES OUT_DIR
+
+SPEC is JSON (inline or a .json file) naming the room and what goes in it:
+  tag        name prefix of the levels written (OUT_DIR/<tag>_<seed>.txt and .json)
+  count      levels to search for, one per seed from FIRST_SEED on
+  w, h       [min, max] width and height of the room, walls included
+  notches    corners walled off at most; wall_density [min, max] share of inner walls
+  ice        share of the floor turned to ice
+  moats      lines across the room made of holes (at most moat_pits of them) and walls
+  gates      lines across the room made of walls and doors (at most gate_doors)
+  pits       further holes; C, S, B, *  crates, stones, boulders, crystals
+  keys       keys (behind the moats or gates); targets; keys_on_targets
+  want       mechanics of `glenrow analyse` that earn a bonus (e.g. "roll")
+  target_states  positions searched beyond which a level earns no more
+  patience   moves without a gain before the search stops
+Each level found is printed with its figures; the caller picks, orders and
+names them and writes their info texts. Build the tool first (build/glenrow)."""
+import json, math, os, random, subprocess, sys, copy
+
+WT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+G = os.environ.get('GLENROW', os.path.join(WT, 'build', 'glenrow'))
+
+# ground: '.', '#', '~', '_'  ; objects: C S B * K D ; markers: targets set, player
+CH_FLOOR = {None: '.', 'C': 'C', 'S': 'S', 'B': 'B', '*': '*', 'K': 'K', 'D': 'D'}
+CH_ICE = {None: '~', 'C': 'c', 'S': 's', 'B': 'b', '*': '+', 'K': 'k'}
+CH_TGT = {None: 'o', 'C': '&', 'S': '%', 'B': '@'}
+
+
+class Lvl:
+    def __init__(s, w, h):
+        s.w, s.h = w, h
+        s.g = [['#'] * w for _ in range(h)]
+        s.o = [[None] * w for _ in range(h)]
+        s.t = set()
+        s.p = (1, 1)
+        s.fixed = set()
+
+    def text(s, title='T', lines=('x',)):
+        legends = {}
+        rows = []
+        for y in range(s.h):
+            r = ''
+            for x in range(s.w):
+                g, o, t = s.g[y][x], s.o[y][x], (x, y) in s.t
+                if (x, y) == s.p:
+                    c = 'P' if g == '.' else 'p'
+                elif g == '#':
+                    c = '#'
+                elif g == '_':
+                    c = '_'
+                elif t:
+                    if g == '.' and o in CH_TGT:
+                        c = CH_TGT[o]
+                    elif g == '~' and o is None:
+                        c = 'O'
+                    else:
+                        gc = {'.': 1, '~': 3}[g]
+                        oc = {'C': 2, 'S': 3, 'B': 4, '*': 5, 'K': 6, 'D': 1, None: 0}[o]
+                        key = (gc, oc, 1)
+                        if key not in legends:
+                            legends[key] = '123456789'[len(legends)]
+                        c = legends[key]
+                elif g == '~':
+                    if o == 'D':
+                        key = (3, 1, 0)
+                        if key not in legends:
+                            legends[key] = '123456789'[len(legends)]
+                        c = legends[key]
+                    else:
+                        c = CH_ICE[o]
+                else:
+                    c = CH_FLOOR[o]
+                r += c
+            rows.append(r.rstrip())
+        head = 'StartText=' + title + '|' + '|'.join(lines) + '|\n'
+        for k, v in legends.items():
+            head += 'Legend %s=%d,%d,%d\n' % (v, *k)
+        return head + '\n'.join(rows) + '\n'
+
+    def open_cells(s):
+        return [(x, y) for y in range(s.h) for x in range(s.w) if s.g[y][x] != '#']
+
+    def free(s, x, y):
+        return s.g[y][x] in '.~' and s.o[y][x] is None and (x, y) != s.p and (x, y) not in s.t
+
+    def in_view(s):
+        px, py = s.p
+        for x, y in s.open_cells():
+            if not (px - 9 <= x <= px + 9 and py - 7 <= y <= py + 6):
+                return False
+        return True
+
+    def connected(s):
+        cells = set(s.open_cells())
+        if not cells:
+            return False
+        st = [next(iter(cells))]
+        seen = set(st)
+        while st:
+            x, y = st.pop()
+            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                n = (x + dx, y + dy)
+                if n in cells and n not in seen:
+                    seen.add(n)
+                    st.append(n)
+        return len(seen) == len(cells)
+
+
+def analyse(lvl, path, maxpos=300000, maxstates=600000):
+    with open(path, 'w') as f:
+        f.write(lvl.text())
+    try:
+        r = subprocess.run([G, 'analyse', '--json', '--max-positions', str(maxpos), '--max-states', str(maxstates), path],
+                           cwd=WT, capture_output=True, text=True, timeout=120)
+    except subprocess.TimeoutExpired:
+        return None
+    try:
+        rows = json.loads(r.stdout)
+        return rows[0]
+    except Exception:
+        return None
+
+
+def checks(row, first=False):
+    f = set()
+    if not row or not row.get('solvable'):
+        return {'unsolvable'}
+    if row['overlap'] >= 0.9:
+        f.add('room')
+    par, any_ = row['par'], row['any']
+    if 2 * any_ < par or row['any_pushes'] < 2:
+        f.add('core')
+    tr = row['trap_steps']
+    dead = row['dead_share'] if isinstance(row['dead_share'], (int, float)) else 0.0
+    if first:
+        if not (tr >= 1 or dead >= 0.5):
+            f.add('commit')
+    elif not (tr >= 2 or dead >= 0.8):
+        f.add('commit')
+    if 'crystal' in row['mechanics'] and par - any_ < 4 and not row['crystal_stops_block']:
+        f.add('crystal')
+    if row['idle_blocks'] > 1:
+        f.add('idle')
+    return f
+
+
+def score(row, spec):
+    if not row or not row.get('solvable'):
+        return -1e9
+    f = checks(row)
+    s = 0.0
+    s -= 30 * len(f)
+    st = max(1, row['states'])
+    tgt = spec.get('target_states', 1e9)
+    s += 3 * math.log10(min(st, tgt))
+    s += 1.2 * min(row['trap_steps'], spec.get('trap_cap', 12))
+    dead = row['dead_share'] if isinstance(row['dead_share'], (int, float)) else 0.5
+    s += 2 * dead
+    s += min(row['par'], spec.get('par_cap', 90)) / 15.0
+    s -= 2 * row['idle_blocks']
+    for m in spec.get('want', []):
+        if m in row['mechanics']:
+            s += 3
+    if row['par'] > spec.get('max_par', 200):
+        s -= 20
+    return s
+
+
+def neighbours4(x, y):
+    return ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1))
+
+
+def make_room(rng, spec):
+    w = rng.randint(*spec['w'])
+    h = rng.randint(*spec['h'])
+    L = Lvl(w, h)
+    for y in range(1, h - 1):
+        for x in range(1, w - 1):
+            L.g[y][x] = '.'
+    # cut corners / notches for an irregular outline
+    for _ in range(rng.randint(0, spec.get('notches', 3))):
+        cw, ch = rng.randint(1, 3), rng.randint(1, 2)
+        cx = rng.choice([1, w - 1 - cw])
+        cy = rng.choice([1, h - 1 - ch])
+        for y in range(cy, cy + ch):
+            for x in range(cx, cx + cw):
+                L.g[y][x] = '#'
+    # interior walls
+    n = int((w - 2) * (h - 2) * rng.uniform(*spec.get('wall_density', (0.08, 0.2))))
+    tries = 0
+    while n > 0 and tries < 500:
+        tries += 1
+        x, y = rng.randint(1, w - 2), rng.randint(1, h - 2)
+        if L.g[y][x] != '.':
+            continue
+        L.g[y][x] = '#'
+        if not L.connected():
+            L.g[y][x] = '.'
+            continue
+        n -= 1
+    # ice
+    ice = spec.get('ice', 0)
+    if ice:
+        cells = [c for c in L.open_cells()]
+        rng.shuffle(cells)
+        k = int(len(cells) * ice)
+        # grow blobs
+        seeds = cells[:max(1, k // 6)]
+        icy = set(seeds)
+        frontier = list(seeds)
+        while len(icy) < k and frontier:
+            c = rng.choice(frontier)
+            nb = [n for n in neighbours4(*c) if n in set(cells) and n not in icy]
+            if not nb:
+                frontier.remove(c)
+                continue
+            n2 = rng.choice(nb)
+            icy.add(n2)
+            frontier.append(n2)
+        for x, y in icy:
+            L.g[y][x] = '~'
+    return L
+
+
+def rand_free(rng, L, ground='.~', avoid=()):
+    cells = [(x, y) for (x, y) in L.open_cells() if L.g[y][x] in ground and L.o[y][x] is None and (x, y) != L.p
+             and (x, y) not in L.t and (x, y) not in avoid]
+    return rng.choice(cells) if cells else None
+
+
+def reach(L, start, block_pits=True, block_objs=False, doors_block=True):
+    seen = {start}
+    st = [start]
+    while st:
+        x, y = st.pop()
+        for n in neighbours4(x, y):
+            nx, ny = n
+            if n in seen or L.g[ny][nx] == '#':
+                continue
+            if block_pits and L.g[ny][nx] == '_':
+                continue
+            if doors_block and L.o[ny][nx] == 'D':
+                continue
+            if block_objs and L.o[ny][nx] in ('C', 'S', 'B'):
+                continue
+            seen.add(n)
+            st.append(n)
+    return seen
+
+
+def regions(L):
+    cells = [c for c in L.open_cells() if L.g[c[1]][c[0]] != '_']
+    left = set(cells)
+    out = []
+    while left:
+        c = left.pop()
+        r = reach(L, c, block_pits=True, doors_block=True)
+        left -= r
+        out.append(r)
+    out.sort(key=len, reverse=True)
+    return out
+
+
+def build_moats(rng, L, spec):
+    for i in range(spec.get('moats', 0)):
+        for _ in range(50):
+            vertical = rng.random() < 0.5
+            if vertical:
+                lx = rng.randint(2, L.w - 3)
+                line = [(lx, y) for y in range(1, L.h - 1)]
+            else:
+                ly = rng.randint(2, L.h - 3)
+                line = [(x, ly) for x in range(1, L.w - 1)]
+            line = [c for c in line if L.g[c[1]][c[0]] == '.']
+            if not line:
+                continue
+            k = rng.randint(1, min(spec.get('moat_pits', 2), len(line)))
+            pits = rng.sample(line, k)
+            for c in line:
+                L.g[c[1]][c[0]] = '_' if c in pits else '#'
+            break
+
+
+def build_gates(rng, L, spec):
+    for i in range(spec.get('gates', 0)):
+        for _ in range(50):
+            vertical = rng.random() < 0.5
+            if vertical:
+                lx = rng.randint(2, L.w - 3)
+                line = [(lx, y) for y in range(1, L.h - 1)]
+            else:
+                ly = rng.randint(2, L.h - 3)
+                line = [(x, ly) for x in range(1, L.w - 1)]
+            line = [c for c in line if L.g[c[1]][c[0]] in '.~' and L.o[c[1]][c[0]] is None]
+            if not line:
+                continue
+            k = rng.randint(1, min(spec.get('gate_doors', 1), len(line)))
+            doors = rng.sample(line, k)
+            for c in line:
+                if c in doors:
+                    L.g[c[1]][c[0]] = '.'
+                    L.o[c[1]][c[0]] = 'D'
+                else:
+                    L.g[c[1]][c[0]] = '#'
+            break
+
+
+def populate(rng, L, spec):
+    keys = spec.get('keys', 1)
+    build_moats(rng, L, spec)
+    build_gates(rng, L, spec)
+    for i in range(spec.get('pits', 0)):
+        c = rand_free(rng, L, '.')
+        if c:
+            L.g[c[1]][c[0]] = '_'
+    L.p = None
+    if spec.get('moats', 0) or spec.get('pits', 0) or spec.get('gates', 0):
+        regs = regions(L)
+        if len(regs) < 2:
+            return L
+        home = regs[0]
+        L.p = rng.choice([c for c in home if L.g[c[1]][c[0]] == '.'])
+        away = set().union(*regs[1:])
+        for i in range(keys):
+            c = rand_free(rng, L, '.', avoid=home)
+            if c:
+                L.o[c[1]][c[0]] = 'K'
+        blocks_home = [c for c in home if c != L.p]
+    else:
+        L.p = rand_free(rng, L, '.')
+        if L.p is None:
+            return L
+        for i in range(keys):
+            c = rand_free(rng, L, '.')
+            L.o[c[1]][c[0]] = 'K'
+    for i in range(spec.get('doors', 0)):
+        c = rand_free(rng, L, '.')
+        if c:
+            L.o[c[1]][c[0]] = 'D'
+    home = reach(L, L.p, block_pits=True, doors_block=True)
+    for kind in ('C', 'S', 'B', '*'):
+        for i in range(spec.get(kind, 0)):
+            c = rand_free(rng, L, '.~', avoid=set(L.open_cells()) - home if kind != '*' and rng.random() < 0.85 else ())
+            if c:
+                L.o[c[1]][c[0]] = kind
+    for i in range(spec.get('targets', 0)):
+        c = rand_free(rng, L, '.')
+        if c:
+            L.t.add(c)
+    for i in range(spec.get('keys_on_targets', 0)):
+        c = rand_free(rng, L, '.')
+        if c:
+            L.o[c[1]][c[0]] = 'K'
+            L.t.add(c)
+    return L
+
+
+def valid(L, spec):
+    if L.p is None or not any(L.o[y][x] == 'K' for (x, y) in L.open_cells()):
+        return False
+    if not L.in_view() or not L.connected():
+        return False
+    if L.g[L.p[1]][L.p[0]] not in '.~':
+        return False
+    if spec.get('pits', 0) or spec.get('moats', 0):
+        # keys not reachable while the pits are open
+        r = reach(L, L.p, block_pits=True, doors_block=False)
+        need = spec.get('pit_gate', True)
+        ks = [(x, y) for (x, y) in L.open_cells() if L.o[y][x] == 'K']
+        if need and all(k in r for k in ks):
+            return False
+    if (spec.get('doors', 0) or spec.get('gates', 0)) and spec.get('door_gate', True):
+        r = reach(L, L.p, block_pits=False, doors_block=True)
+        ks = [(x, y) for (x, y) in L.open_cells() if L.o[y][x] == 'K']
+        if all(k in r for k in ks):
+            return False
+    return True
+
+
+def mutate(rng, L, spec):
+    M = copy.deepcopy(L)
+    op = rng.random()
+    cells = M.open_cells()
+    if op < 0.45:
+        # move an object or marker
+        things = [('o', x, y) for (x, y) in cells if M.o[y][x] is not None] + [('t', x, y) for (x, y) in M.t] + [('p',) + M.p]
+        if spec.get('pits'):
+            things += [('pit', x, y) for (x, y) in cells if M.g[y][x] == '_']
+        th = rng.choice(things)
+        kind, x, y = th
+        # near move or far move
+        if rng.random() < 0.6:
+            opts = [n for n in neighbours4(x, y) if 0 < n[0] < M.w - 1 and 0 < n[1] < M.h - 1]
+            nx, ny = rng.choice(opts)
+        else:
+            nx, ny = rng.choice(cells)
+        if (nx, ny) in M.fixed or (x, y) in M.fixed:
+            return None
+        if kind == 'o':
+            o = M.o[y][x]
+            if M.g[ny][nx] not in ('.~' if o in 'CSB*' else '.') or M.o[ny][nx] is not None or (nx, ny) == M.p:
+                return None
+            if (nx, ny) in M.t and o in ('*', 'D'):
+                return None
+            if (x, y) in M.t and o == 'K':
+                # key on target moves with its target
+                M.t.discard((x, y))
+                M.t.add((nx, ny))
+            M.o[y][x] = None
+            M.o[ny][nx] = o
+        elif kind == 't':
+            if M.g[ny][nx] not in '.' or (nx, ny) in M.t or M.o[ny][nx] in ('*', 'D', 'K'):
+                return None
+            M.t.discard((x, y))
+            M.t.add((nx, ny))
+        elif kind == 'p':
+            if M.g[ny][nx] not in '.' or M.o[ny][nx] is not None:
+                return None
+            M.p = (nx, ny)
+        elif kind == 'pit':
+            if M.g[ny][nx] != '.' or M.o[ny][nx] is not None or (nx, ny) == M.p or (nx, ny) in M.t:
+                return None
+            M.g[y][x] = '.'
+            M.g[ny][nx] = '_'
+    elif op < 0.8:
+        # toggle a wall cell
+        x, y = rng.randint(1, M.w - 2), rng.randint(1, M.h - 2)
+        if (x, y) in M.fixed:
+            return None
+        if M.g[y][x] == '#':
+            M.g[y][x] = '~' if (spec.get('ice') and rng.random() < spec['ice']) else '.'
+        elif M.g[y][x] in '.~' and M.o[y][x] is None and (x, y) != M.p and (x, y) not in M.t:
+            M.g[y][x] = '#'
+        else:
+            return None
+    elif op < 0.9 and spec.get('ice'):
+        x, y = rng.randint(1, M.w - 2), rng.randint(1, M.h - 2)
+        if M.g[y][x] == '.' and (x, y) not in M.t and (x, y) != M.p and M.o[y][x] not in ('D', 'K'):
+            M.g[y][x] = '~'
+        elif M.g[y][x] == '~':
+            M.g[y][x] = '.'
+        else:
+            return None
+    else:
+        # swap two objects of different kinds
+        objs = [(x, y) for (x, y) in cells if M.o[y][x] in ('C', 'S', 'B', '*')]
+        if len(objs) < 2:
+            return None
+        a, b = rng.sample(objs, 2)
+        M.o[a[1]][a[0]], M.o[b[1]][b[0]] = M.o[b[1]][b[0]], M.o[a[1]][a[0]]
+    if not valid(M, spec):
+        return None
+    return M
+
+
+def run(spec, seed, iters, outdir, tag):
+    rng = random.Random(seed)
+    outdir = os.path.abspath(outdir)
+    os.makedirs(outdir, exist_ok=True)
+    tmp = os.path.join(outdir, 'tmp_%s_%d.txt' % (tag, seed))
+    best = None
+    for attempt in range(spec.get('starts', 1500)):
+        L = make_room(rng, spec)
+        L = populate(rng, L, spec)
+        if not valid(L, spec):
+            continue
+        row = analyse(L, tmp)
+        if row and row.get('solvable'):
+            best = (score(row, spec), L, row)
+            break
+    if best is None:
+        print('no start', file=sys.stderr)
+        return
+    stale = 0
+    for it in range(iters):
+        M = mutate(rng, best[1], spec)
+        if M is None:
+            continue
+        row = analyse(M, tmp)
+        sc = score(row, spec)
+        if sc >= best[0]:
+            if sc > best[0]:
+                stale = 0
+            best = (sc, M, row)
+        else:
+            stale += 1
+        if stale > spec.get('patience', 250):
+            break
+    sc, L, row = best
+    final = analyse(L, tmp, maxpos=1500000, maxstates=4000000)
+    f = checks(final)
+    name = '%s_%d' % (tag, seed)
+    with open(os.path.join(outdir, name + '.txt'), 'w') as fh:
+        fh.write(L.text())
+    with open(os.path.join(outdir, name + '.json'), 'w') as fh:
+        json.dump(final, fh)
+    os.remove(tmp)
+    print(name, 'fails', sorted(f), 'par', final['par'], 'any', final['any'], 'states', final['states'],
+          'reach', final['reachable'], 'dead', final['dead_share'], 'traps', final['trap_steps'],
+          'idle', final['idle_blocks'], 'ov', final['overlap'], flush=True)
+    print(L.text(), flush=True)
+
+
+if __name__ == '__main__':
+    spec = json.loads(open(sys.argv[1]).read()) if sys.argv[1].endswith('.json') else json.loads(sys.argv[1])
+    tag = spec.get('tag', 'lv')
+    for seed in range(int(sys.argv[2]), int(sys.argv[2]) + int(spec.get('count', 1))):
+        run(spec, seed, int(sys.argv[3]), sys.argv[4], tag)
