@@ -43,7 +43,7 @@ stage_data() {
   local stage="$out/data" fresh="$out/data.new"
   rm -rf "$fresh"
   mkdir -p "$fresh/Fonts" "$fresh/Levels/User Levels"
-  cp -r Media/Graphics Media/Sounds Media/Pars Media/Solutions "$fresh/"
+  cp -r Media/Graphics Media/Sounds Media/Music Media/Pars Media/Solutions "$fresh/"
   cp -L Media/Fonts/bbl.ttf "$fresh/Fonts/bbl.ttf"
   local pack
   for pack in Media/Levels/*/; do

@@ -139,10 +139,23 @@ function movesCounter(picture) {
   return shape;
 }
 
+// The picture once the move counter reads the same twice in a row (a
+// screen's fade in, slow on a busy machine, is over).
+async function steadyCounter(page) {
+  let last = await pixels(page);
+  for (let i = 0; i < 60; ++i) {
+    await sleep(300);
+    const now = await pixels(page);
+    if (movesCounter(now) === movesCounter(last)) return now;
+    last = now;
+  }
+  throw new Error('the move counter never held still');
+}
+
 // One step in the first direction that counts a move; returns it and the
 // pictures before and after.
 async function walkSomewhere(page) {
-  const before = await pixels(page);
+  const before = await steadyCounter(page);
   for (const direction of ['ArrowRight', 'ArrowDown', 'ArrowLeft', 'ArrowUp']) {
     await key(page, direction);
     await sleep(700);
@@ -200,7 +213,7 @@ const scenarios = {
     await shot(page, 'walked');
     await key(page, 'Backspace');
     await sleep(700);
-    const undone = await pixels(page);
+    const undone = await steadyCounter(page);
     await shot(page, 'undone');
     check(movesCounter(undone) === movesCounter(walked.before), 'Backspace did not take the move back');
     check(page.problems.length === 0, page.problems.join('; '));
