@@ -16,6 +16,10 @@ SPEC is JSON (inline or a .json file) naming the room and what goes in it:
   gates      lines across the room made of walls and doors (at most gate_doors)
   pits       further holes; C, S, B, *  crates, stones, boulders, crystals
   keys       keys (behind the moats or gates); targets; keys_on_targets
+  min_keys, min_keys_on_targets   what every kept move must still hold
+  from, root redraw an existing level (a text file) instead, comparing rooms
+             with the packs under root/Media/Levels (leave the level itself out)
+  p_move, p_wall, p_ice   how often a move shifts an object, a wall, the ice
   want       mechanics of `glenrow analyse` that earn a bonus (e.g. "roll")
   target_states  positions searched beyond which a level earns no more
   patience   moves without a gain before the search stops
@@ -112,12 +116,54 @@ class Lvl:
         return len(seen) == len(cells)
 
 
+REV = {'.': ('.', None, 0), '#': ('#', None, 0), '~': ('~', None, 0), '_': ('_', None, 0), 'D': ('.', 'D', 0),
+       'C': ('.', 'C', 0), 'S': ('.', 'S', 0), 'B': ('.', 'B', 0), '*': ('.', '*', 0), 'K': ('.', 'K', 0),
+       'P': ('.', None, 'P'), 'o': ('.', None, 'T'), '&': ('.', 'C', 'T'), '%': ('.', 'S', 'T'), '@': ('.', 'B', 'T'),
+       'c': ('~', 'C', 0), 's': ('~', 'S', 0), 'b': ('~', 'B', 0), '+': ('~', '*', 0), 'k': ('~', 'K', 0),
+       'p': ('~', None, 'P'), 'O': ('~', None, 'T')}
+
+
+def parse_level(text):
+    lines = text.split('\n')
+    head, grid, legend = [], [], {}
+    for ln in lines:
+        if ln.startswith('StartText=') or ln.startswith(';'):
+            continue
+        if ln.startswith('Legend '):
+            ch, v = ln[7:].split('=')
+            g, o, m = map(int, v.split(','))
+            legend[ch] = ({1: '.', 3: '~', 2: '#', 4: '_'}[g], {0: None, 1: 'D', 2: 'C', 3: 'S', 4: 'B', 5: '*', 6: 'K'}[o],
+                          {0: 0, 1: 'T', 2: 'P'}[m])
+            continue
+        grid.append(ln.rstrip())
+    while grid and not grid[-1]:
+        grid.pop()
+    w = max(len(r) for r in grid)
+    L = Lvl(w, len(grid))
+    for y, row in enumerate(grid):
+        for x in range(w):
+            c = row[x] if x < len(row) else '#'
+            if c == ' ':
+                c = '#'
+            g, o, m = legend[c] if c in legend else REV[c]
+            L.g[y][x] = g
+            L.o[y][x] = o
+            if m == 'T':
+                L.t.add((x, y))
+            elif m == 'P':
+                L.p = (x, y)
+    return L
+
+
+ROOT = None
+
+
 def analyse(lvl, path, maxpos=300000, maxstates=600000):
     with open(path, 'w') as f:
         f.write(lvl.text())
     try:
         r = subprocess.run([G, 'analyse', '--json', '--max-positions', str(maxpos), '--max-states', str(maxstates), path],
-                           cwd=WT, capture_output=True, text=True, timeout=120)
+                           cwd=ROOT or WT, capture_output=True, text=True, timeout=120)
     except subprocess.TimeoutExpired:
         return None
     try:
@@ -156,6 +202,8 @@ def score(row, spec):
     f = checks(row)
     s = 0.0
     s -= 30 * len(f)
+    if spec.get('from'):
+        s -= 100 * max(0.0, row['overlap'] - 0.8)
     st = max(1, row['states'])
     tgt = spec.get('target_states', 1e9)
     s += 3 * math.log10(min(st, tgt))
@@ -255,7 +303,7 @@ def reach(L, start, block_pits=True, block_objs=False, doors_block=True):
 
 
 def regions(L):
-    cells = [c for c in L.open_cells() if L.g[c[1]][c[0]] != '_']
+    cells = [c for c in L.open_cells() if L.g[c[1]][c[0]] != '_' and L.o[c[1]][c[0]] != 'D']
     left = set(cells)
     out = []
     while left:
@@ -302,13 +350,19 @@ def build_gates(rng, L, spec):
                 continue
             k = rng.randint(1, min(spec.get('gate_doors', 1), len(line)))
             doors = rng.sample(line, k)
+            saved = [(c, L.g[c[1]][c[0]], L.o[c[1]][c[0]]) for c in line]
             for c in line:
                 if c in doors:
                     L.g[c[1]][c[0]] = '.'
                     L.o[c[1]][c[0]] = 'D'
                 else:
                     L.g[c[1]][c[0]] = '#'
-            break
+            regs = regions(L)
+            if L.connected() and len(regs) >= 2 and len(regs[1]) >= 3:
+                break
+            for c, g, o in saved:
+                L.g[c[1]][c[0]] = g
+                L.o[c[1]][c[0]] = o
 
 
 def populate(rng, L, spec):
@@ -364,6 +418,11 @@ def populate(rng, L, spec):
 def valid(L, spec):
     if L.p is None or not any(L.o[y][x] == 'K' for (x, y) in L.open_cells()):
         return False
+    keys = [(x, y) for (x, y) in L.open_cells() if L.o[y][x] == 'K']
+    if len(keys) < spec.get('min_keys', 1):
+        return False
+    if sum(1 for k in keys if k in L.t) < spec.get('min_keys_on_targets', 0):
+        return False
     if not L.in_view() or not L.connected():
         return False
     if L.g[L.p[1]][L.p[0]] not in '.~':
@@ -387,7 +446,8 @@ def mutate(rng, L, spec):
     M = copy.deepcopy(L)
     op = rng.random()
     cells = M.open_cells()
-    if op < 0.45:
+    pm, pw, pi = spec.get('p_move', 0.45), spec.get('p_wall', 0.35), spec.get('p_ice', 0.1)
+    if op < pm:
         # move an object or marker
         things = [('o', x, y) for (x, y) in cells if M.o[y][x] is not None] + [('t', x, y) for (x, y) in M.t] + [('p',) + M.p]
         if spec.get('pits'):
@@ -415,7 +475,7 @@ def mutate(rng, L, spec):
             M.o[y][x] = None
             M.o[ny][nx] = o
         elif kind == 't':
-            if M.g[ny][nx] not in '.' or (nx, ny) in M.t or M.o[ny][nx] in ('*', 'D', 'K'):
+            if M.g[ny][nx] not in '.' or (nx, ny) in M.t or M.o[ny][nx] in ('*', 'D', 'K') or M.o[y][x] == 'K':
                 return None
             M.t.discard((x, y))
             M.t.add((nx, ny))
@@ -428,7 +488,7 @@ def mutate(rng, L, spec):
                 return None
             M.g[y][x] = '.'
             M.g[ny][nx] = '_'
-    elif op < 0.8:
+    elif op < pm + pw:
         # toggle a wall cell
         x, y = rng.randint(1, M.w - 2), rng.randint(1, M.h - 2)
         if (x, y) in M.fixed:
@@ -439,7 +499,7 @@ def mutate(rng, L, spec):
             M.g[y][x] = '#'
         else:
             return None
-    elif op < 0.9 and spec.get('ice'):
+    elif op < pm + pw + pi and spec.get('ice'):
         x, y = rng.randint(1, M.w - 2), rng.randint(1, M.h - 2)
         if M.g[y][x] == '.' and (x, y) not in M.t and (x, y) != M.p and M.o[y][x] not in ('D', 'K'):
             M.g[y][x] = '~'
@@ -465,7 +525,13 @@ def run(spec, seed, iters, outdir, tag):
     os.makedirs(outdir, exist_ok=True)
     tmp = os.path.join(outdir, 'tmp_%s_%d.txt' % (tag, seed))
     best = None
-    for attempt in range(spec.get('starts', 1500)):
+    if spec.get('from'):
+        global ROOT
+        ROOT = spec.get('root')
+        L = parse_level(open(spec['from']).read())
+        row = analyse(L, tmp, maxpos=spec.get('maxpos', 300000))
+        best = (score(row, spec), L, row)
+    for attempt in range(0 if best else spec.get('starts', 1500)):
         L = make_room(rng, spec)
         L = populate(rng, L, spec)
         if not valid(L, spec):
