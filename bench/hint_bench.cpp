@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -197,11 +198,24 @@ double ProcessCpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// One line per reached position, printed at the end.
-std::vector<std::string> reachedLines;
+// One line per reached position, and per level searched from its start, printed at the end.
+std::vector<std::string> reachedLines, levelStartLines;
+
+long ResidentPeakKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmHWM:") {
+      long kb = 0;
+      status >> kb;
+      return kb;
+    }
+  }
+  return 0;
+}
 
 // What level play learns when a level starts: a search from its start, by
-// level name (made once, outside the timing).
+// level name (made once, outside the timing; its own cost is reported).
 const solver::HintMemory& LevelStartMemory(const ShippedLevel& level) {
   static std::map<std::string, std::unique_ptr<solver::HintMemory>> memories;
   auto& memory = memories[level.name];
@@ -211,7 +225,13 @@ const solver::HintMemory& LevelStartMemory(const ShippedLevel& level) {
     options.memory = memory.get();
     options.learnThoroughly = true;
     const solver::Level model(level.grid);
-    solver::FindHint(level.grid, model.InitialState(), options);
+    const double before = ProcessCpuSeconds();
+    const solver::Hint hint = solver::FindHint(level.grid, model.InitialState(), options);
+    std::ostringstream line;
+    line << "levelstart\t" << level.name << "\tcpu_ms " << (ProcessCpuSeconds() - before) * 1000.0
+         << "\tsearch_MB " << static_cast<double>(hint.peakBytes) / 1e6 << "\tkept_MB "
+         << static_cast<double>(memory->bytes()) / 1e6 << "\tstates " << hint.states;
+    levelStartLines.push_back(line.str());
   }
   return *memory;
 }
@@ -322,6 +342,8 @@ int main(int argc, char** argv) {
               << summary(cpuSeconds[way]) << "\n";
   }
   for (const std::string& line : reachedLines) std::cout << line << "\n";
+  for (const std::string& line : levelStartLines) std::cout << line << "\n";
+  std::cout << "resident memory at most: " << static_cast<double>(ResidentPeakKilobytes()) / 1e3 << " MB\n";
   std::cout << "most memory a search held: " << static_cast<double>(peakBytes) / 1e6 << " MB\n";
   return 0;
 }

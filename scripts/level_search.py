@@ -4,9 +4,9 @@ moves one thing at a time and keeps every move after which `glenrow analyse`
 rates the level no worse (the checks of the level standard first, then more
 positions searched, more trap steps, more dead positions, a longer par).
 
-  scripts/level_search.py SPEC FIRST_SEED MOVES OUT_DIR
+  scripts/level_search.py RECIPE FIRST_SEED MOVES OUT_DIR
 
-SPEC is JSON (inline or a .json file) naming the room and what goes in it:
+RECIPE is JSON (inline or a .json file) naming the room and what goes in it:
   tag        name prefix of the levels written (OUT_DIR/<tag>_<seed>.txt and .json)
   count      levels to search for, one per seed from FIRST_SEED on
   w, h       [min, max] width and height of the room, walls included
@@ -196,26 +196,26 @@ def checks(row, first=False):
     return f
 
 
-def score(row, spec):
+def score(row, recipe):
     if not row or not row.get('solvable'):
         return -1e9
     f = checks(row)
     s = 0.0
     s -= 30 * len(f)
-    if spec.get('from'):
+    if recipe.get('from'):
         s -= 100 * max(0.0, row['overlap'] - 0.8)
     st = max(1, row['states'])
-    tgt = spec.get('target_states', 1e9)
+    tgt = recipe.get('target_states', 1e9)
     s += 3 * math.log10(min(st, tgt))
-    s += 1.2 * min(row['trap_steps'], spec.get('trap_cap', 12))
+    s += 1.2 * min(row['trap_steps'], recipe.get('trap_cap', 12))
     dead = row['dead_share'] if isinstance(row['dead_share'], (int, float)) else 0.5
     s += 2 * dead
-    s += min(row['par'], spec.get('par_cap', 90)) / 15.0
+    s += min(row['par'], recipe.get('par_cap', 90)) / 15.0
     s -= 2 * row['idle_blocks']
-    for m in spec.get('want', []):
+    for m in recipe.get('want', []):
         if m in row['mechanics']:
             s += 3
-    if row['par'] > spec.get('max_par', 200):
+    if row['par'] > recipe.get('max_par', 200):
         s -= 20
     return s
 
@@ -224,15 +224,15 @@ def neighbours4(x, y):
     return ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1))
 
 
-def make_room(rng, spec):
-    w = rng.randint(*spec['w'])
-    h = rng.randint(*spec['h'])
+def make_room(rng, recipe):
+    w = rng.randint(*recipe['w'])
+    h = rng.randint(*recipe['h'])
     L = Lvl(w, h)
     for y in range(1, h - 1):
         for x in range(1, w - 1):
             L.g[y][x] = '.'
     # cut corners / notches for an irregular outline
-    for _ in range(rng.randint(0, spec.get('notches', 3))):
+    for _ in range(rng.randint(0, recipe.get('notches', 3))):
         cw, ch = rng.randint(1, 3), rng.randint(1, 2)
         cx = rng.choice([1, w - 1 - cw])
         cy = rng.choice([1, h - 1 - ch])
@@ -240,7 +240,7 @@ def make_room(rng, spec):
             for x in range(cx, cx + cw):
                 L.g[y][x] = '#'
     # interior walls
-    n = int((w - 2) * (h - 2) * rng.uniform(*spec.get('wall_density', (0.08, 0.2))))
+    n = int((w - 2) * (h - 2) * rng.uniform(*recipe.get('wall_density', (0.08, 0.2))))
     tries = 0
     while n > 0 and tries < 500:
         tries += 1
@@ -253,7 +253,7 @@ def make_room(rng, spec):
             continue
         n -= 1
     # ice
-    ice = spec.get('ice', 0)
+    ice = recipe.get('ice', 0)
     if ice:
         cells = [c for c in L.open_cells()]
         rng.shuffle(cells)
@@ -315,40 +315,37 @@ def regions(L):
     return out
 
 
-def build_moats(rng, L, spec):
-    for i in range(spec.get('moats', 0)):
+def cross_line(rng, L):
+    """The inner cells of a random row or column across the room."""
+    if rng.random() < 0.5:
+        lx = rng.randint(2, L.w - 3)
+        return [(lx, y) for y in range(1, L.h - 1)]
+    ly = rng.randint(2, L.h - 3)
+    return [(x, ly) for x in range(1, L.w - 1)]
+
+
+def build_moats(rng, L, recipe):
+    for i in range(recipe.get('moats', 0)):
         for _ in range(50):
-            vertical = rng.random() < 0.5
-            if vertical:
-                lx = rng.randint(2, L.w - 3)
-                line = [(lx, y) for y in range(1, L.h - 1)]
-            else:
-                ly = rng.randint(2, L.h - 3)
-                line = [(x, ly) for x in range(1, L.w - 1)]
+            line = cross_line(rng, L)
             line = [c for c in line if L.g[c[1]][c[0]] == '.']
             if not line:
                 continue
-            k = rng.randint(1, min(spec.get('moat_pits', 2), len(line)))
+            k = rng.randint(1, min(recipe.get('moat_pits', 2), len(line)))
             pits = rng.sample(line, k)
             for c in line:
                 L.g[c[1]][c[0]] = '_' if c in pits else '#'
             break
 
 
-def build_gates(rng, L, spec):
-    for i in range(spec.get('gates', 0)):
+def build_gates(rng, L, recipe):
+    for i in range(recipe.get('gates', 0)):
         for _ in range(50):
-            vertical = rng.random() < 0.5
-            if vertical:
-                lx = rng.randint(2, L.w - 3)
-                line = [(lx, y) for y in range(1, L.h - 1)]
-            else:
-                ly = rng.randint(2, L.h - 3)
-                line = [(x, ly) for x in range(1, L.w - 1)]
+            line = cross_line(rng, L)
             line = [c for c in line if L.g[c[1]][c[0]] in '.~' and L.o[c[1]][c[0]] is None]
             if not line:
                 continue
-            k = rng.randint(1, min(spec.get('gate_doors', 1), len(line)))
+            k = rng.randint(1, min(recipe.get('gate_doors', 1), len(line)))
             doors = rng.sample(line, k)
             saved = [(c, L.g[c[1]][c[0]], L.o[c[1]][c[0]]) for c in line]
             for c in line:
@@ -365,16 +362,16 @@ def build_gates(rng, L, spec):
                 L.o[c[1]][c[0]] = o
 
 
-def populate(rng, L, spec):
-    keys = spec.get('keys', 1)
-    build_moats(rng, L, spec)
-    build_gates(rng, L, spec)
-    for i in range(spec.get('pits', 0)):
+def populate(rng, L, recipe):
+    keys = recipe.get('keys', 1)
+    build_moats(rng, L, recipe)
+    build_gates(rng, L, recipe)
+    for i in range(recipe.get('pits', 0)):
         c = rand_free(rng, L, '.')
         if c:
             L.g[c[1]][c[0]] = '_'
     L.p = None
-    if spec.get('moats', 0) or spec.get('pits', 0) or spec.get('gates', 0):
+    if recipe.get('moats', 0) or recipe.get('pits', 0) or recipe.get('gates', 0):
         regs = regions(L)
         if len(regs) < 2:
             return L
@@ -393,21 +390,21 @@ def populate(rng, L, spec):
         for i in range(keys):
             c = rand_free(rng, L, '.')
             L.o[c[1]][c[0]] = 'K'
-    for i in range(spec.get('doors', 0)):
+    for i in range(recipe.get('doors', 0)):
         c = rand_free(rng, L, '.')
         if c:
             L.o[c[1]][c[0]] = 'D'
     home = reach(L, L.p, block_pits=True, doors_block=True)
     for kind in ('C', 'S', 'B', '*'):
-        for i in range(spec.get(kind, 0)):
+        for i in range(recipe.get(kind, 0)):
             c = rand_free(rng, L, '.~', avoid=set(L.open_cells()) - home if kind != '*' and rng.random() < 0.85 else ())
             if c:
                 L.o[c[1]][c[0]] = kind
-    for i in range(spec.get('targets', 0)):
+    for i in range(recipe.get('targets', 0)):
         c = rand_free(rng, L, '.')
         if c:
             L.t.add(c)
-    for i in range(spec.get('keys_on_targets', 0)):
+    for i in range(recipe.get('keys_on_targets', 0)):
         c = rand_free(rng, L, '.')
         if c:
             L.o[c[1]][c[0]] = 'K'
@@ -415,26 +412,26 @@ def populate(rng, L, spec):
     return L
 
 
-def valid(L, spec):
+def valid(L, recipe):
     if L.p is None or not any(L.o[y][x] == 'K' for (x, y) in L.open_cells()):
         return False
     keys = [(x, y) for (x, y) in L.open_cells() if L.o[y][x] == 'K']
-    if len(keys) < spec.get('min_keys', 1):
+    if len(keys) < recipe.get('min_keys', 1):
         return False
-    if sum(1 for k in keys if k in L.t) < spec.get('min_keys_on_targets', 0):
+    if sum(1 for k in keys if k in L.t) < recipe.get('min_keys_on_targets', 0):
         return False
     if not L.in_view() or not L.connected():
         return False
     if L.g[L.p[1]][L.p[0]] not in '.~':
         return False
-    if spec.get('pits', 0) or spec.get('moats', 0):
+    if recipe.get('pits', 0) or recipe.get('moats', 0):
         # keys not reachable while the pits are open
         r = reach(L, L.p, block_pits=True, doors_block=False)
-        need = spec.get('pit_gate', True)
+        need = recipe.get('pit_gate', True)
         ks = [(x, y) for (x, y) in L.open_cells() if L.o[y][x] == 'K']
         if need and all(k in r for k in ks):
             return False
-    if (spec.get('doors', 0) or spec.get('gates', 0)) and spec.get('door_gate', True):
+    if (recipe.get('doors', 0) or recipe.get('gates', 0)) and recipe.get('door_gate', True):
         r = reach(L, L.p, block_pits=False, doors_block=True)
         ks = [(x, y) for (x, y) in L.open_cells() if L.o[y][x] == 'K']
         if all(k in r for k in ks):
@@ -442,15 +439,15 @@ def valid(L, spec):
     return True
 
 
-def mutate(rng, L, spec):
+def mutate(rng, L, recipe):
     M = copy.deepcopy(L)
     op = rng.random()
     cells = M.open_cells()
-    pm, pw, pi = spec.get('p_move', 0.45), spec.get('p_wall', 0.35), spec.get('p_ice', 0.1)
+    pm, pw, pi = recipe.get('p_move', 0.45), recipe.get('p_wall', 0.35), recipe.get('p_ice', 0.1)
     if op < pm:
         # move an object or marker
         things = [('o', x, y) for (x, y) in cells if M.o[y][x] is not None] + [('t', x, y) for (x, y) in M.t] + [('p',) + M.p]
-        if spec.get('pits'):
+        if recipe.get('pits'):
             things += [('pit', x, y) for (x, y) in cells if M.g[y][x] == '_']
         th = rng.choice(things)
         kind, x, y = th
@@ -494,12 +491,12 @@ def mutate(rng, L, spec):
         if (x, y) in M.fixed:
             return None
         if M.g[y][x] == '#':
-            M.g[y][x] = '~' if (spec.get('ice') and rng.random() < spec['ice']) else '.'
+            M.g[y][x] = '~' if (recipe.get('ice') and rng.random() < recipe['ice']) else '.'
         elif M.g[y][x] in '.~' and M.o[y][x] is None and (x, y) != M.p and (x, y) not in M.t:
             M.g[y][x] = '#'
         else:
             return None
-    elif op < pm + pw + pi and spec.get('ice'):
+    elif op < pm + pw + pi and recipe.get('ice'):
         x, y = rng.randint(1, M.w - 2), rng.randint(1, M.h - 2)
         if M.g[y][x] == '.' and (x, y) not in M.t and (x, y) != M.p and M.o[y][x] not in ('D', 'K'):
             M.g[y][x] = '~'
@@ -514,49 +511,49 @@ def mutate(rng, L, spec):
             return None
         a, b = rng.sample(objs, 2)
         M.o[a[1]][a[0]], M.o[b[1]][b[0]] = M.o[b[1]][b[0]], M.o[a[1]][a[0]]
-    if not valid(M, spec):
+    if not valid(M, recipe):
         return None
     return M
 
 
-def run(spec, seed, iters, outdir, tag):
+def run(recipe, seed, iters, outdir, tag):
     rng = random.Random(seed)
     outdir = os.path.abspath(outdir)
     os.makedirs(outdir, exist_ok=True)
     tmp = os.path.join(outdir, 'tmp_%s_%d.txt' % (tag, seed))
     best = None
-    if spec.get('from'):
+    if recipe.get('from'):
         global ROOT
-        ROOT = spec.get('root')
-        L = parse_level(open(spec['from']).read())
-        row = analyse(L, tmp, maxpos=spec.get('maxpos', 300000))
-        best = (score(row, spec), L, row)
-    for attempt in range(0 if best else spec.get('starts', 1500)):
-        L = make_room(rng, spec)
-        L = populate(rng, L, spec)
-        if not valid(L, spec):
+        ROOT = recipe.get('root')
+        L = parse_level(open(recipe['from']).read())
+        row = analyse(L, tmp, maxpos=recipe.get('maxpos', 300000))
+        best = (score(row, recipe), L, row)
+    for attempt in range(0 if best else recipe.get('starts', 1500)):
+        L = make_room(rng, recipe)
+        L = populate(rng, L, recipe)
+        if not valid(L, recipe):
             continue
         row = analyse(L, tmp)
         if row and row.get('solvable'):
-            best = (score(row, spec), L, row)
+            best = (score(row, recipe), L, row)
             break
     if best is None:
         print('no start', file=sys.stderr)
         return
     stale = 0
     for it in range(iters):
-        M = mutate(rng, best[1], spec)
+        M = mutate(rng, best[1], recipe)
         if M is None:
             continue
         row = analyse(M, tmp)
-        sc = score(row, spec)
+        sc = score(row, recipe)
         if sc >= best[0]:
             if sc > best[0]:
                 stale = 0
             best = (sc, M, row)
         else:
             stale += 1
-        if stale > spec.get('patience', 250):
+        if stale > recipe.get('patience', 250):
             break
     sc, L, row = best
     final = analyse(L, tmp, maxpos=1500000, maxstates=4000000)
@@ -574,7 +571,7 @@ def run(spec, seed, iters, outdir, tag):
 
 
 if __name__ == '__main__':
-    spec = json.loads(open(sys.argv[1]).read()) if sys.argv[1].endswith('.json') else json.loads(sys.argv[1])
-    tag = spec.get('tag', 'lv')
-    for seed in range(int(sys.argv[2]), int(sys.argv[2]) + int(spec.get('count', 1))):
-        run(spec, seed, int(sys.argv[3]), sys.argv[4], tag)
+    recipe = json.loads(open(sys.argv[1]).read()) if sys.argv[1].endswith('.json') else json.loads(sys.argv[1])
+    tag = recipe.get('tag', 'lv')
+    for seed in range(int(sys.argv[2]), int(sys.argv[2]) + int(recipe.get('count', 1))):
+        run(recipe, seed, int(sys.argv[3]), sys.argv[4], tag)

@@ -148,10 +148,15 @@ int TAPP::OnRender() {
   return 0;
 }
 
+std::string AudioFailureNotice(const std::string& error) {
+  if (error.empty()) return "Failed to open the audio output... Sounds are now disabled!";
+  return "Failed to open the audio output (" + error + ")... Sounds are now disabled!";
+}
+
 int TAPP::Execute() {
   // The renderer is chosen by the backend when the graphics open. Audio has
   // one driver family here, so one attempt.
-  if (!OpenAudio()) Notify("Failed to open DirectSound... Sounds are now disabled!");
+  if (!OpenAudio()) Notify(AudioFailureNotice(AudioError()));
 
   iGraphicsWidth = ReadSettingInt(strSettingsFile, "GRAPHICSWIDTH");
   if (iGraphicsWidth == 0) iGraphicsWidth = 800;

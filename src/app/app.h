@@ -61,4 +61,8 @@ extern int iRefreshRate;
 
 // Appends a state to the registry under a name and returns it (used by each
 // state's Create).
+// What the player is told when no audio output opens: the audio system's own
+// reason when it gave one.
+std::string AudioFailureNotice(const std::string& error);
+
 TAPPSTATE* RegisterAppState(std::unique_ptr<TAPPSTATE> state, const std::string& name);

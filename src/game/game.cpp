@@ -6,6 +6,7 @@
 #include "media/sound_bank.h"
 #include "media/sprite_bank.h"
 #include "screens/game_options.h"
+#include "screens/play_statistics.h"
 
 TGAME Game;
 FontHandle GameFont = 0;
@@ -146,4 +147,8 @@ int TGAME::OnInit() {
   return 1;
 }
 
-int TGAME::OnExit() { return 0; }
+int TGAME::OnExit() {
+  // A game closed in the middle of a level keeps the figures of that run.
+  StorePlayStatistics();
+  return 0;
+}

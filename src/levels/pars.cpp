@@ -37,9 +37,16 @@ std::unordered_map<std::string, int> ReadPars(const std::string& pack) {
   std::unordered_map<std::string, int> pars;
   for (const auto& [level, text] : ReadSettingsTable(ParFile(pack))) {
     const int par = SettingTextToInt(text);
-    if (par > 0 || par == kUnfinishablePar) pars.emplace(level, par);
+    if (par > 0) pars.emplace(level, par);
   }
   return pars;
+}
+
+std::unordered_set<std::string> ReadUnfinishable(const std::string& pack) {
+  std::unordered_set<std::string> levels;
+  for (const auto& [level, text] : ReadSettingsTable(ParFile(pack)))
+    if (SettingTextToInt(text) == kUnfinishablePar) levels.insert(level);
+  return levels;
 }
 
 std::string ReadKnownSolution(const std::string& pack, const std::string& levelFile) {

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 std::string ParFile(const std::string& pack);
 std::string SolutionFile(const std::string& pack);
@@ -19,5 +20,7 @@ int ReadPar(const std::string& pack, const std::string& levelFile);
 bool KnownUnfinishable(const std::string& pack, const std::string& levelFile);
 // The pars of every level of a pack, read once: level name -> par (> 0).
 std::unordered_map<std::string, int> ReadPars(const std::string& pack);
+// The levels of a pack a check found cannot be finished, read once.
+std::unordered_set<std::string> ReadUnfinishable(const std::string& pack);
 // A shortest solution (commands U R D L); "" when unknown.
 std::string ReadKnownSolution(const std::string& pack, const std::string& levelFile);

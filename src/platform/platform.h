@@ -211,6 +211,8 @@ class PlatformBackend {
   // --- audio ---
   virtual bool OpenAudio() = 0;  // one attempt; false when no output could be opened
   virtual bool AudioOpen() const = 0;
+  // Why the last OpenAudio failed, in the audio system's own words; "" when unknown.
+  virtual std::string AudioError() const { return ""; }
   virtual SoundHandle LoadSound(const std::string& path, int flags) = 0;  // kSoundLoop, kSoundStream
   virtual ChannelHandle AllocChannel() = 0;
   virtual void PlaySound(SoundHandle sound, ChannelHandle channel) = 0;
@@ -354,6 +356,7 @@ inline bool AppSuspended() { return Platform().AppSuspended(); }
 inline bool QuitSignalled() { return Platform().QuitSignalled(); }
 inline bool DesktopSize(int& w, int& h) { return Platform().DesktopSize(w, h); }
 inline bool OpenAudio() { return Platform().OpenAudio(); }
+inline std::string AudioError() { return Platform().AudioError(); }
 inline bool AudioOpen() { return Platform().AudioOpen(); }
 inline SoundHandle LoadSound(const std::string& path, int flags = 0) {
   return Platform().LoadSound(path, flags);

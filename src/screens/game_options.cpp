@@ -14,6 +14,7 @@
 ViewMode eViewMode = ViewMode::Follow;
 int iFastWalk = 0;
 int iHighContrast = 0;
+int iDeadEndNotice = 1;
 
 namespace {
 
@@ -68,6 +69,7 @@ void ResetGameOptions() {
   eViewMode = ViewMode::Follow;
   iFastWalk = 0;
   iHighContrast = 0;
+  iDeadEndNotice = 1;
 }
 
 void LoadGameOptions(const std::string& file) {
@@ -83,6 +85,7 @@ void LoadGameOptions(const std::string& file) {
                                                                                 : ViewMode::Follow;
   iFastWalk = ReadChoice(file, kWalkSpeedKey, {{"NORMAL", 0}, {"FAST", 1}}, 0);
   iHighContrast = ReadChoice(file, kHighContrastKey, {{"0", 0}, {"1", 1}}, 0);
+  iDeadEndNotice = ReadChoice(file, kDeadEndNoticeKey, {{"0", 0}, {"1", 1}}, 1);
   LoadKeyBindings(file);
 }
 

@@ -10,8 +10,9 @@
 enum class ViewMode { Follow, WholeLevel };
 
 extern ViewMode eViewMode;
-extern int iFastWalk;      // 1: two world steps per frame
-extern int iHighContrast;  // 1: thicker outlines, a darker sky behind the level
+extern int iFastWalk;       // 1: two world steps per frame
+extern int iHighContrast;   // 1: thicker outlines, a darker sky behind the level
+extern int iDeadEndNotice;  // 1: a move into a dead end is told at once
 
 // Settings.ini keys of the choices above.
 inline constexpr const char* kSoundVolumeKey = "SOUNDVOLUME";
@@ -19,6 +20,7 @@ inline constexpr const char* kMusicVolumeKey = "MUSICVOLUME";
 inline constexpr const char* kViewKey = "VIEW";
 inline constexpr const char* kWalkSpeedKey = "WALKSPEED";
 inline constexpr const char* kHighContrastKey = "HIGHCONTRAST";
+inline constexpr const char* kDeadEndNoticeKey = "DEADENDNOTICE";
 
 // Reads every choice from the settings file into the sound bank and the
 // globals above. A missing SOUNDS line counts as on; a value that is not one

@@ -219,17 +219,13 @@ int TLEVELSELECTION::LoadHiscores() {
   // Each file once, however many levels the pack lists.
   const auto bests = ReadHiscoreTexts(strCurrentPack);
   const auto pars = ReadPars(strCurrentPack);
+  const auto cannotFinish = ReadUnfinishable(strCurrentPack);
   for (int k = 0; k < iLevelCount; ++k) {
     const std::string& level = ListEntry(strLevelFiles, k);
     const std::size_t at = static_cast<std::size_t>(k);
     if (const auto best = bests.find(level); best != bests.end()) strLevelHiscores[at] = best->second;
-    if (const auto par = pars.find(level); par != pars.end()) {
-      if (par->second == kUnfinishablePar) {
-        unfinishable[at] = 1;
-      } else {
-        iLevelPars[at] = par->second;
-      }
-    }
+    if (const auto par = pars.find(level); par != pars.end()) iLevelPars[at] = par->second;
+    if (cannotFinish.count(level) != 0) unfinishable[at] = 1;
   }
   return 0;
 }

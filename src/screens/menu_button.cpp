@@ -1,6 +1,7 @@
 #include "screens/menu_button.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "media/sound_bank.h"
 #include "media/sprite_bank.h"
@@ -11,6 +12,32 @@ TBUTTON MenuButton;
 namespace {
 
 bool ValidSlot(int index) { return index >= 0 && index < TBUTTON::kSlots; }
+
+// The lit button (under the pointer or the keys' focus) is marked by shape as
+// well as by colour: a small dark-rimmed white wedge pointing at each end.
+void DrawLitMarks(float x, float y, float halfWidth) {
+  constexpr float kLength = 8.0f;
+  constexpr float kHalfHeight = 7.0f;
+  constexpr float kGap = 3.0f;
+  for (const float side : {-1.0f, 1.0f}) {
+    const float tip = x + side * (halfWidth + kGap);
+    const float back = tip + side * kLength;
+    for (int pass = 0; pass < 2; ++pass) {
+      // The rim first, one pixel larger; then the fill.
+      const float grow = pass == 0 ? 1.5f : 0.0f;
+      if (pass == 0) {
+        SetColor(20, 24, 40);
+      } else {
+        SetColor(255, 255, 255);
+      }
+      for (float dy = -kHalfHeight - grow; dy <= kHalfHeight + grow; dy += 1.0f) {
+        const float reach = (kLength + grow) * (1.0f - std::abs(dy) / (kHalfHeight + grow));
+        DrawLine(back + side * grow, y + dy, back - side * reach, y + dy);
+      }
+    }
+  }
+  SetColor(255, 255, 255);
+}
 
 }  // namespace
 
@@ -118,6 +145,14 @@ int TBUTTON::Render(const std::string& text, float x, float y, int index) {
   float scaleX = 1.0f;
   float scaleY = 1.0f;
   GetScale(scaleX, scaleY);
+  if (iState[index] != 0) {
+    if (const TSPRITE* sprite = SpriteBank.GetSprite(strImage_Idle)) {
+      const float halfWidth = scaleX * static_cast<float>(ImageWidth(sprite->Image) / 2);
+      SetScale(1.0f, 1.0f);
+      DrawLitMarks(x, y, halfWidth);
+      SetScale(scaleX, scaleY);
+    }
+  }
   const float drop = scaleY == 1.0f ? scaleY : scaleY + scaleY * 3.0f;
   DrawText(text, x - static_cast<float>(TextWidth(text) / 2),
            y - static_cast<float>(TextHeight(text) / 2) + drop);

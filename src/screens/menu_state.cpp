@@ -15,6 +15,7 @@
 #include "screens/level_selection.h"
 #include "screens/map_editor_state.h"
 #include "screens/menu_button.h"
+#include "screens/play_statistics.h"
 #include "screens/sky_backdrop.h"
 
 std::string strMenuPage = "MAIN";
@@ -36,6 +37,8 @@ constexpr int kViewSlot = 6;
 constexpr int kControlsSlot = 7;
 constexpr int kVolumeSlot = 8;
 constexpr int kContrastSlot = 9;
+constexpr int kDeadEndSlot = 10;
+constexpr int kStatisticsSlot = 11;
 
 struct MenuEntry {
   const char* label;
@@ -50,9 +53,15 @@ const std::vector<MenuEntry>& PageButtons(const std::string& page) {
                                               {"LEVEL EDITOR", 350, 4},
                                               {"QUIT", 450, 0}};
   // The classic pages' buttons keep their places; the newer ones take free rows.
-  static const std::vector<MenuEntry> options = {
-      {"SOUNDS", 200, 2}, {"DISPLAYMODE", 250, 3},  {"MUSIC", 300, kMusicSlot},
-      {"BACK", 350, 0},   {"VIEW", 400, kViewSlot}, {"CONTROLS", 450, kControlsSlot}};
+  static const std::vector<MenuEntry> options = {{"SOUNDS", 200, 2},
+                                                 {"DISPLAYMODE", 250, 3},
+                                                 {"MUSIC", 300, kMusicSlot},
+                                                 {"BACK", 350, 0},
+                                                 {"VIEW", 400, kViewSlot},
+                                                 {"CONTROLS", 450, kControlsSlot},
+                                                 {"DEAD END NOTICE", 500, kDeadEndSlot},
+                                                 {"STATISTICS", 550, kStatisticsSlot}};
+  static const std::vector<MenuEntry> statistics = {{"BACK", 500, 0}};
   static const std::vector<MenuEntry> sounds = {
       {"ON", 200, 1}, {"OFF", 250, 2}, {"SOUND VOLUME", 350, kVolumeSlot}, {"BACK", 450, 0}};
   static const std::vector<MenuEntry> music = {
@@ -69,6 +78,7 @@ const std::vector<MenuEntry>& PageButtons(const std::string& page) {
   if (page == "MUSIC") return music;
   if (page == "DISPLAYMODE") return displayMode;
   if (page == "VIEW") return view;
+  if (page == "STATISTICS") return statistics;
   return none;
 }
 
@@ -79,6 +89,8 @@ std::string Caption(const std::string& page, const MenuEntry& entry) {
   if (entry.slot == kVolumeSlot && page == "MUSIC")
     return "MUSIC VOLUME " + std::to_string(SoundBank.iMusicVolume);
   if (entry.slot == kContrastSlot) return std::string("HIGH CONTRAST ") + (iHighContrast != 0 ? "ON" : "OFF");
+  if (entry.slot == kDeadEndSlot)
+    return std::string("DEAD END NOTICE ") + (iDeadEndNotice != 0 ? "ON" : "OFF");
   return entry.label;
 }
 
@@ -173,7 +185,17 @@ bool RunAction(const std::string& page, int slot) {
       ResetControlsPage();
       strMenuPage = "CONTROLS";
     }
+    if (slot == kDeadEndSlot) {
+      iDeadEndNotice = iDeadEndNotice != 0 ? 0 : 1;
+      StoreSwitch(kDeadEndNoticeKey, iDeadEndNotice);
+    }
+    if (slot == kStatisticsSlot) {
+      OpenStatisticsPage();
+      strMenuPage = "STATISTICS";
+    }
     if (slot == 0) strMenuPage = "MAIN";
+  } else if (page == "STATISTICS") {
+    if (slot == 0) strMenuPage = "OPTIONS";
   } else if (page == "SOUNDS" || page == "MUSIC") {
     if (slot == kVolumeSlot) {
       ChangeVolume(page, 1);
@@ -202,7 +224,7 @@ bool RunAction(const std::string& page, int slot) {
 // Esc (or the pad's B or Start) goes back one page.
 void PageBack() {
   if (strMenuPage == "SOUNDS" || strMenuPage == "DISPLAYMODE" || strMenuPage == "MUSIC" ||
-      strMenuPage == "VIEW" || strMenuPage == "CONTROLS") {
+      strMenuPage == "VIEW" || strMenuPage == "CONTROLS" || strMenuPage == "STATISTICS") {
     strMenuPage = "OPTIONS";
   } else if (strMenuPage == "OPTIONS") {
     strMenuPage = "MAIN";
@@ -274,6 +296,7 @@ int TMENUSTATE::OnRender() {
 
   const int width = GraphicsWidth();
   if (strMenuPage == "CONTROLS") RenderControlsPage();
+  if (strMenuPage == "STATISTICS") RenderStatisticsPage();
   const int active = ActiveChoice(strMenuPage);
   for (const auto& entry : PageButtons(strMenuPage)) {
     MenuButton.Render(Caption(strMenuPage, entry), static_cast<float>(width / 2), entry.y, entry.slot);

@@ -9,8 +9,10 @@
 #include "media/sound_bank.h"
 #include "media/sprite_bank.h"
 #include "platform/platform.h"
+#include "screens/game_options.h"
 #include "screens/level_selection.h"
 #include "screens/play_input.h"
+#include "screens/play_statistics.h"
 #include "world/game_object.h"
 
 int iHintArrowFrames = 0;
@@ -19,6 +21,7 @@ int iHintThinking = 0;
 std::string strHintText;
 int iWatching = 0;
 int iWatchedRun = 0;
+std::string strDeadEndText;
 
 namespace {
 
@@ -29,11 +32,15 @@ struct LevelHelp {
   std::optional<solver::KnownSolution> known;
   std::string pack;
   std::string file;
+  // Whether the worker was set to learn the level from its start: only once
+  // a search off the known solution is asked for, as that learning takes
+  // seconds and a few hundred MB on the largest levels.
+  bool learning = false;
 };
 
 std::optional<LevelHelp> help;
 // What the current request is for; answers to older tickets are dropped.
-enum class Asked { Nothing, Hint, Watch };
+enum class Asked { Nothing, Hint, Watch, Check };
 Asked asked = Asked::Nothing;
 bool hintWanted = false;
 bool watchWanted = false;
@@ -44,6 +51,13 @@ solver::RestState shownAt;
 std::string watchCommands;
 std::size_t watchNext = 0;
 int arrowPulse = 0;
+// The dead-end check: the position checked last (or being checked), the one
+// the notice speaks of, and whether its sound was heard since the level was
+// last known to be finishable.
+bool positionChecked = false;
+solver::RestState checkedAt;
+solver::RestState noticeAt;
+bool deadEndHeard = false;
 
 const std::string& CurrentLevelFileName() { return ListEntry(strLevelFiles, iCurrentLevel); }
 
@@ -60,7 +74,6 @@ LevelHelp& CurrentHelp() {
     help->file = CurrentLevelFileName();
     const std::string commands = ReadKnownSolution(help->pack, help->file);
     if (!commands.empty()) help->known = solver::KnownSolution::Follow(grid, commands);
-    PlayHintWorker().Prepare(grid, help->level->InitialState());
   }
   return *help;
 }
@@ -97,6 +110,17 @@ int DirectionOf(char command) {
 
 std::string MovesText(int moves) { return std::to_string(moves) + (moves == 1 ? " move" : " moves"); }
 
+void ClearDeadEndNotice() { strDeadEndText.clear(); }
+
+}  // namespace
+
+void NoteUndo() {
+  // The player stepped back: a dead end reached again is heard again.
+  deadEndHeard = false;
+}
+
+namespace {
+
 void ClearHintDisplay() {
   iHintArrowFrames = 0;
   iHintDirection = -1;
@@ -122,7 +146,8 @@ void ShowHint(const solver::Hint& hint, const solver::RestState& at) {
       }
       break;
     case solver::Hint::Verdict::DeadEnd:
-      SoundBank.PlaySoundFX("DEAD_END");
+      if (!deadEndHeard) SoundBank.PlaySoundFX("DEAD_END");
+      deadEndHeard = true;
       strHintText = "This can no longer be finished: undo (" + ActionKeyName(Action::Undo) +
                     ") or restart (" + ActionKeyName(Action::Restart) + ")";
       break;
@@ -137,6 +162,8 @@ void ShowHint(const solver::Hint& hint, const solver::RestState& at) {
   }
 }
 
+void ShowCheck(const solver::Hint& hint, const solver::RestState& at);
+
 // Hands a search to the worker, or answers at once from the known solution.
 void Ask(Asked what, const solver::RestState& from) {
   LevelHelp& level = CurrentHelp();
@@ -147,13 +174,53 @@ void Ask(Asked what, const solver::RestState& from) {
         watchCommands = hint->commands;
         watchNext = 0;
       }
+      if (what == Asked::Check) ShowCheck(*hint, from);
       return;
     }
   }
   asked = what;
   askedFrom = from;
   iHintThinking = what == Asked::Hint ? 1 : 0;
-  PlayHintWorker().Ask(level.grid, from, ++ticket);
+  // A check in the background has a small budget: it says nothing when it runs out.
+  PlayHintWorker().Ask(level.grid, from, ++ticket,
+                       what == Asked::Check ? kDeadEndCheckStates : solver::kHintStateCap);
+  // After a hint's or a watch's answer the worker learns the level, so later
+  // requests off the known solution are answered sooner (the checks after
+  // every move do not start it: it takes seconds and a few hundred MB).
+  if (what != Asked::Check && !level.learning) {
+    level.learning = true;
+    PlayHintWorker().Prepare(level.grid, level.level->InitialState());
+  }
+}
+
+// What a background check found: a calm notice when the level (or every
+// crystal) is out of reach, with the sound once.
+void ShowCheck(const solver::Hint& hint, const solver::RestState& at) {
+  const std::string undo = ActionKeyName(Action::Undo) + " undoes";
+  const bool dead = hint.verdict == solver::Hint::Verdict::DeadEnd;
+  const bool crystalsLost = hint.verdict == solver::Hint::Verdict::Finish && !hint.allCrystals &&
+                            !hint.crystalsUnsettled &&
+                            at.crystalsCollected < static_cast<int>(iCrystalsTotal);
+  if (hint.verdict == solver::Hint::Verdict::Finish && hint.allCrystals) deadEndHeard = false;
+  if (!dead && !crystalsLost) return;
+  noticeAt = at;
+  strDeadEndText =
+      dead ? "This can no longer be finished: " + undo : "Not every crystal can still be had: " + undo;
+  if (dead && !deadEndHeard) SoundBank.PlaySoundFX("DEAD_END");
+  if (dead) deadEndHeard = true;
+}
+
+// After every move, once the level rests at a position not checked yet.
+void CheckPosition() {
+  if (iDeadEndNotice == 0 || asked != Asked::Nothing || hintWanted || !LevelAtRest()) return;
+  const auto now = CurrentPosition();
+  if (!now || (positionChecked && SamePosition(*now, checkedAt))) return;
+  const bool first = !positionChecked;
+  positionChecked = true;
+  checkedAt = *now;
+  // The level as it starts is not checked: the player has not moved yet.
+  if (first && SamePosition(*now, CurrentHelp().level->InitialState())) return;
+  Ask(Asked::Check, *now);
 }
 
 void TakeAnswer() {
@@ -167,7 +234,13 @@ void TakeAnswer() {
   const auto now = CurrentPosition();
   // The player has moved on since: the answer is for a position left behind.
   if (!now || !SamePosition(*now, askedFrom)) return;
-  if (what == Asked::Hint) ShowHint(*hint, askedFrom);
+  if (what == Asked::Hint) {
+    ShowHint(*hint, askedFrom);
+    // The hint settled this position: no check of it follows.
+    positionChecked = true;
+    checkedAt = askedFrom;
+  }
+  if (what == Asked::Check) ShowCheck(*hint, askedFrom);
   if (what == Asked::Watch) {
     if (hint->verdict == solver::Hint::Verdict::Finish) {
       watchCommands = hint->commands;
@@ -236,6 +309,7 @@ solver::HintWorker& PlayHintWorker() {
 
 void RequestHint() {
   if (iWatching != 0) return;
+  CountHint();
   ClearHintDisplay();
   hintWanted = true;
 }
@@ -262,10 +336,12 @@ void ResetPlayHelp() {
   watchNext = 0;
   iScriptedMove = -1;
   ClearHintDisplay();
+  ClearDeadEndNotice();
+  positionChecked = false;
+  deadEndHeard = false;
 }
 
 void UpdatePlayHelp() {
-  // The worker learns the level from its start while the player looks at it.
   if (!help) CurrentHelp();
   TakeAnswer();
   if (iWatching != 0) {
@@ -282,12 +358,24 @@ void UpdatePlayHelp() {
   }
   if (hintWanted && LevelAtRest()) {
     hintWanted = false;
+    // A check of this position gives way to the player's own request.
+    if (asked == Asked::Check) asked = Asked::Nothing;
     if (const auto from = CurrentPosition()) {
       Ask(Asked::Hint, *from);
     } else {
       strHintText = "No hint from here";
     }
   }
+  if (asked == Asked::Check) {
+    // Moved on: the next check replaces this one.
+    const auto now = LevelAtRest() ? CurrentPosition() : std::nullopt;
+    if (!now || !SamePosition(*now, askedFrom)) asked = Asked::Nothing;
+  }
+  if (!strDeadEndText.empty()) {
+    const auto now = LevelAtRest() ? CurrentPosition() : std::nullopt;
+    if (!now || !SamePosition(*now, noticeAt)) ClearDeadEndNotice();
+  }
+  CheckPosition();
   if (asked == Asked::Hint) {
     // Moved on while the search runs: its answer would be for a position left behind.
     const auto now = LevelAtRest() ? CurrentPosition() : std::nullopt;
@@ -328,6 +416,8 @@ bool RenderPlayHelp() {
   }
   if (!strHintText.empty()) {
     DrawBanner(strHintText);
+  } else if (!strDeadEndText.empty() && iWatching == 0) {
+    DrawBanner(strDeadEndText);
   } else if (iHintThinking != 0 || (iWatching != 0 && (watchWanted || asked == Asked::Watch))) {
     DrawBanner("thinking...");
   } else if (iWatching != 0) {

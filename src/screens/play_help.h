@@ -16,6 +16,11 @@ extern int iHintThinking;     // 1 while a search for the player runs
 extern std::string strHintText;
 extern int iWatching;    // 1 while the game plays the solution
 extern int iWatchedRun;  // 1 when this run was played by the game: it is never a best
+// The notice of a dead end found by the check after a move; "" none.
+extern std::string strDeadEndText;
+
+// States the check after a move may expand: beyond it the check says nothing.
+inline constexpr long kDeadEndCheckStates = 400'000;
 
 // Asks for a hint from the position the level rests in next.
 void RequestHint();
@@ -30,3 +35,6 @@ bool RenderPlayHelp();
 void ResetPlayHelp();
 // The worker that searches for the player (tests hold it).
 solver::HintWorker& PlayHintWorker();
+
+// An undo was made in play: the next dead end found is heard again.
+void NoteUndo();

@@ -5,9 +5,11 @@
 #include "media/pointer.h"
 #include "media/sprite_bank.h"
 #include "platform/platform.h"
+#include "screens/play_view.h"
 #include "world/game_object.h"
 
 int iScriptedMove = -1;
+int iUndoRequested = 0;
 
 namespace {
 
@@ -64,6 +66,8 @@ Command WalkByKeys() {
 // The arm of the cross through the screen centre the pointer is on, -1 none.
 int PointerArm(int cx, int cy) {
   const int h = iTileSize / 2;
+  // The status bar holds buttons: no walking from there.
+  if (MouseY() >= GraphicsHeight() - kStatusBarHeight) return -1;
   const int mx = MouseX();
   const int my = MouseY();
   if (cx - h < mx && mx < cx + h) {
@@ -80,7 +84,8 @@ int PointerArm(int cx, int cy) {
 // a scripted move, or walking by the keys (unless the view is being scrolled
 // or the left button is held).
 Command RestingCommand(int cx, int cy) {
-  if (ActionHit(Action::Undo) || MouseHit(kMouseMiddle) != 0) {
+  if (ActionHit(Action::Undo) || MouseHit(kMouseMiddle) != 0 || iUndoRequested != 0) {
+    iUndoRequested = 0;
     FlushMouse();
     FlushKeys();
     return Command::Undo;

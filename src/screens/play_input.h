@@ -18,6 +18,8 @@ inline constexpr int kRedoKey = 'Y';
 // A move handed to the player by the game instead of a key (watching a
 // solution): the player takes it at its next rest, -1 none.
 extern int iScriptedMove;
+// An undo asked for by the on-screen button: taken at the player's next rest.
+extern int iUndoRequested;
 
 // The command this frame's input (or iScriptedMove) gives, asked only as the
 // player would take it; moves the camera and sets the pointer's look.

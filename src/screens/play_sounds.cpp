@@ -1,25 +1,16 @@
 #include "screens/play_sounds.h"
 
-#include <string>
-
 #include "media/effects.h"
 #include "media/sound_bank.h"
-#include "screens/test_state.h"
 #include "world/game_object.h"
 #include "world/target_tile.h"
-#include "world/tiles.h"
 
 namespace {
 
-// Frames after a start or an undo in which tiles and doors only catch up.
+// Frames after an undo in which tiles and doors only catch up.
 int settleFrames = 0;
 
 int SettleFrames() { return static_cast<int>(fTargetCheckDelay) + 2; }
-
-bool IsBlock(const TGAMEOBJECT& object) { return object.strID == "CRATE" || object.strID == "STONE"; }
-
-// A step began in this frame: moving, and not a pixel moved yet.
-bool StartedStep(const TGAMEOBJECT& object) { return object.iState != 0 && object.fAmountMoved == 0.0f; }
 
 void Play(const char* id) {
   if (EffectsEnabled()) SoundBank.PlaySoundFX(id);
@@ -27,65 +18,60 @@ void Play(const char* id) {
 
 }  // namespace
 
-WorldSnapshot TakeWorldSnapshot() {
-  WorldSnapshot snapshot;
-  snapshot.moves = iMovesMade;
-  snapshot.undoSteps = liGlobalBackUps.size();
-  snapshot.levelCompleted = iLevelCompleted;
-  for (const TDOOR* door : liDoors) snapshot.doorsShut += door->iVisible != 0 ? 1 : 0;
-  snapshot.objects.reserve(liGameObjects.size());
-  for (const auto& object : liGameObjects) {
-    WorldSnapshot::Object entry;
-    entry.state = object->iState;
-    entry.queued = !object->liMoveQue.empty();
-    if (object->strID == "TARGETTILE") entry.active = static_cast<const TTARGETTILE&>(*object).iActive;
-    snapshot.objects.push_back(entry);
-  }
-  return snapshot;
-}
-
 void ResetWorldSounds() { settleFrames = 0; }
 
-void PlayWorldSounds(const WorldSnapshot& before) {
-  const WorldSnapshot after = TakeWorldSnapshot();
-  if (after.objects.size() != before.objects.size()) return;  // another level
-  if (after.undoSteps < before.undoSteps) {
+void PlayWorldSounds(const std::vector<WorldEvent>& events, bool completedNow) {
+  bool undone = false;
+  bool stepped = false;      // the player began a step of its own
+  bool playerSlid = false;   // the player went on sliding
+  bool blockPushed = false;  // a crate or stone began a step
+  bool blockSlid = false;
+  bool rolled = false;  // a boulder began to roll
+  bool tileCovered = false;
+  bool doorOpened = false;
+  for (const WorldEvent& e : events) {
+    const bool player = e.kind == Kind::Player;
+    switch (e.type) {
+      case WorldEventType::Undone:
+        undone = undone || e.dir >= 0;  // -1: there was nothing to undo
+        break;
+      case WorldEventType::Moved:
+      case WorldEventType::Redone:
+        stepped = true;
+        break;
+      case WorldEventType::Slid:
+        (player ? playerSlid : blockSlid) = true;
+        break;
+      case WorldEventType::Pushed:
+        (e.kind == Kind::Boulder ? rolled : blockPushed) = true;
+        break;
+      case WorldEventType::TargetCovered:
+        tileCovered = true;
+        break;
+      case WorldEventType::DoorOpened:
+        doorOpened = true;
+        break;
+      default:
+        break;
+    }
+  }
+  if (undone) {
     Play("UNDO");
     settleFrames = SettleFrames();
   }
-  bool pushed = false;
-  bool slid = false;
-  bool rolled = false;
-  bool playerSlid = false;
-  bool tileCovered = false;
-  for (std::size_t i = 0; i < liGameObjects.size(); ++i) {
-    const TGAMEOBJECT& object = *liGameObjects[i];
-    const WorldSnapshot::Object& was = before.objects[i];
-    if (object.strID == "PLAYER") {
-      playerSlid = was.queued;
-    } else if (IsBlock(object) && StartedStep(object)) {
-      (was.queued ? slid : pushed) = true;
-    } else if (object.strID == "BOULDER" && StartedStep(object) && was.state == 0) {
-      rolled = true;
-    } else if (object.strID == "TARGETTILE" && was.active == 0 && after.objects[i].active != 0) {
-      tileCovered = true;
-    }
+  if (stepped) {
+    Play(blockPushed ? "PUSH" : "STEP");
+  } else if (playerSlid) {
+    Play("ICE_SLIDE");  // a block met on the way slides on with the player
   }
-  if (after.moves > before.moves) {
-    if (pushed) {
-      Play("PUSH");
-    } else {
-      Play(playerSlid ? "ICE_SLIDE" : "STEP");
-    }
-  }
-  if (slid && !(after.moves > before.moves && playerSlid)) Play("ICE_SLIDE");
+  if (blockSlid && !playerSlid) Play("ICE_SLIDE");
   if (rolled) Play("BOULDER_ROLL");
   if (settleFrames > 0) {
     --settleFrames;
-  } else if (after.moves > 0) {
+  } else if (iMovesMade > 0) {
     // Before the first move the tiles only find how the level was built.
     if (tileCovered) Play("TARGET_COVERED");
-    if (after.doorsShut < before.doorsShut) Play("DOOR_OPEN");
+    if (doorOpened) Play("DOOR_OPEN");
   }
-  if (after.levelCompleted != 0 && before.levelCompleted == 0) Play("LEVEL_COMPLETED");
+  if (completedNow) Play("LEVEL_COMPLETED");
 }

@@ -1,30 +1,16 @@
-// The sounds of play: what the world did in a frame, told by comparing the
-// level before and after the frame, played once each as an effect.
+// The sounds of play: the events of a frame of the world turned into effects,
+// each sound at most once a frame.
 #pragma once
 
-#include <cstddef>
 #include <vector>
 
-// What a frame's sounds are decided from.
-struct WorldSnapshot {
-  int moves = 0;
-  std::size_t undoSteps = 0;
-  int levelCompleted = 0;
-  int doorsShut = 0;
-  struct Object {
-    int state = 0;
-    bool queued = false;  // a slide is under way: the next step comes from the queue
-    int active = 0;       // target tiles: covered as of the last check
-  };
-  std::vector<Object> objects;  // liGameObjects in order
-};
+#include "world/world_step.h"
 
-WorldSnapshot TakeWorldSnapshot();
-// Plays the effects of what changed since before: a step, a push, a slide
-// on ice, a boulder starting to roll, a door opening, a target tile covered,
-// an undo, the level completed. Target and door sounds keep quiet before the
-// first move and while the tiles catch up after an undo: they only find then
-// what was already so.
-void PlayWorldSounds(const WorldSnapshot& before);
+// Plays the effects of a frame's events: a step, a push, a slide on ice, a
+// boulder starting to roll, a door opening, a target tile covered, an undo,
+// and the level completed when completedNow. Target and door sounds keep
+// quiet before the first move and while the tiles catch up after an undo:
+// they only find then what was already so.
+void PlayWorldSounds(const std::vector<WorldEvent>& events, bool completedNow);
 // Forgets an undo's quiet frames (a new level).
 void ResetWorldSounds();

@@ -15,12 +15,14 @@
 #include "screens/level_selection.h"
 #include "screens/map_editor_state.h"
 #include "screens/menu_button.h"
+#include "screens/play_bar_buttons.h"
 #include "screens/play_help.h"
 #include "screens/play_input.h"
 #include "screens/play_marks.h"
 #include "screens/play_overlays.h"
 #include "screens/play_pointer.h"
 #include "screens/play_sounds.h"
+#include "screens/play_statistics.h"
 #include "screens/play_top_bar.h"
 #include "screens/play_view.h"
 #include "screens/tap_memory.h"
@@ -52,6 +54,9 @@ int completionBest = 0;
 // Leaves the running level: the fade starts and no completion, score, hint or
 // watched solution is pending.
 void EndLevelRun() {
+  StorePlayStatistics();
+  ResetBarButtons();
+  iUndoRequested = 0;
   ResetPlayHelp();
   ForgetTaps();
   ResetWorldSounds();
@@ -133,11 +138,21 @@ void CheckCompletion() {
 void PlayWorldSteps() {
   const int steps = iFastWalk != 0 ? 2 : 1;
   for (int step = 0; step < steps && iLevelCompleted == 0; ++step) {
-    const WorldSnapshot before = TakeWorldSnapshot();
     WatchTaps();
-    PlayWorldFrame();
+    const int movesBefore = iMovesMade;
+    const std::vector<WorldEvent> events = PlayWorldFrame();
+    const int completedBefore = iLevelCompleted;
     CheckCompletion();
-    PlayWorldSounds(before);
+    PlayWorldSounds(events, completedBefore == 0 && iLevelCompleted != 0);
+    // The player's own figures: the game's moves in a watched solution are not counted.
+    if (iWatching == 0) {
+      CountMoves(iMovesMade - movesBefore);
+      for (const WorldEvent& e : events)
+        if (e.type == WorldEventType::Undone && e.dir >= 0) {
+          CountUndos(1);
+          NoteUndo();
+        }
+    }
   }
 }
 
@@ -387,7 +402,9 @@ int TTESTSTATE::OnUpdate() {
   } else {
     MenuButton.BeginFrame("PLAY", false);
   }
+  BarButton barClicked = BarButton::None;
   if (overlay == PlayOverlay::Paused) {
+    ResetBarButtons();
     UpdatePauseMenu();
   } else {
     int cloudHeight = 0;
@@ -396,20 +413,30 @@ int TTESTSTATE::OnUpdate() {
 
     if (iLevelCompleted == 0) {
       if (iShowInfo == 0) {
+        CountPlayFrame();
         if (iWatching == 0 && ActionHit(Action::Hint)) RequestHint();
         UpdatePlayHelp();
+        barClicked = UpdateBarButtons();
+        if (barClicked == BarButton::Undo) {
+          CancelPointerWalk();
+          iUndoRequested = 1;
+        }
+        if (barClicked == BarButton::Hint && iWatching == 0) RequestHint();
         if (iWatching == 0) UpdatePointerWalk();
         PlayWorldSteps();
       } else {
+        ResetBarButtons();
         UpdateInfoBox();
         CheckCompletion();
       }
       UpdatePlayView(ActionDown(Action::LookAround) || MouseDown(kMouseRight));
     } else {
+      ResetBarButtons();
       LaunchFireworks();
       UpdateCompletionScreen();
     }
     if (KeyHit(BoundKey(Action::Restart)) != 0 && strActiveState == "TESTSTATE") RestartLevel(false);
+    if (barClicked == BarButton::Restart) RestartLevel(true);
   }
 
   if (KeyHit(BoundKey(Action::Pause)) != 0 && iLevelCompleted == 0 && iShowInfo == 0) {
@@ -468,6 +495,7 @@ int TTESTSTATE::OnRender() {
   if (iLevelCompleted == 0 && !RenderPlayHelp()) RenderTopBar();
   if (overlay != PlayOverlay::None) DimLevel();
   RenderStatusBar(w, h);
+  if (overlay == PlayOverlay::None) RenderBarButtons();
 
   if (iLevelCompleted == 1) RenderCompletionScreen();
   if (iPaused == 1) RenderPauseMenu();

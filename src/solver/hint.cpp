@@ -121,7 +121,9 @@ Hint FindHint(const Grid& grid, const RestState& from, const HintOptions& option
   solve.allCrystals = true;
   solve.learnt = memory != nullptr ? &memory->all : nullptr;
   solve.learnThoroughly = options.learnThoroughly;
+  solve.learntAny = memory != nullptr ? &memory->any : nullptr;
   const SolveResult all = Solve(grid, solve);
+  solve.learntAny = nullptr;
   hint.states = all.states;
   hint.peakBytes = all.peakBytes;
   if (cancelled()) {
@@ -130,7 +132,7 @@ Hint FindHint(const Grid& grid, const RestState& from, const HintOptions& option
   }
   SolveResult found = all;
   hint.allCrystals = all.solvable;
-  if (!all.solvable) {
+  if (!all.solvable && !all.noWayAtAll) {
     // No way with every crystal (or none found within the cap): any way at all.
     solve.allCrystals = false;
     solve.learnt = memory != nullptr ? &memory->any : nullptr;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -453,11 +454,13 @@ class Search {
         keyWords_(KeyWords(keySize_)),
         store_(keyWords_, StatesFor(options.maxStates)),
         bound_(level, sim_, options.allCrystals),
+        anyBound_(level, sim_, false),
         here_(8 * keyWords_, 0),
         children_(4 * 8 * keyWords_, 0),
         learnt_(options.learnt),
         thorough_(options.learnt != nullptr && options.learnThoroughly) {
     if (learnt_ != nullptr) learnt_->UseKeyWords(keyWords_);
+    if (options.learntAny != nullptr) options.learntAny->UseKeyWords(keyWords_);
   }
 
   // Runs to the end or the state limit and fills the result's search fields.
@@ -469,7 +472,11 @@ class Search {
     const std::uint32_t rootId = store_.Intern(root.data(), &added);
     const std::uint32_t rootBound = BoundOf(root.data(), store_.Hash(root.data()));
     store_.Reach(rootId, 0, 0, kNone, 0, rootBound);
-    if (rootBound != MovesBound::kFar) Push(rootBound, 0, rootId);
+    if (rootBound != MovesBound::kFar) {
+      Push(rootBound, 0, rootId);
+    } else {
+      NoteDeadEnd(root.data(), store_.Hash(root.data()));
+    }
 
     for (std::size_t f = 0; f < buckets_.size() && !gaveUp_; ++f) {
       if (bestCost_ != kNone && f > bestCost_) break;
@@ -481,11 +488,14 @@ class Search {
       std::vector<std::vector<std::uint32_t>>().swap(buckets_[f]);
     }
 
-    if (learnt_ != nullptr && !gaveUp_) Learn();
+    const bool noWay =
+        options_.allCrystals && !gaveUp_ && bestCost_ == kNone && !sawEnd_ && !crystalsDecided_;
+    if (learnt_ != nullptr && !gaveUp_) Learn(noWay ? options_.learntAny : nullptr);
+    result.noWayAtAll = noWay;
     result.gaveUp = gaveUp_;
     result.states = expanded_;
     result.stored = store_.size();
-    result.peakBytes = store_.bytes() + peakLive_ * sizeof(std::uint32_t);
+    result.peakBytes = store_.bytes() + peakLive_ * sizeof(std::uint32_t) + lessonBytes_;
     if (bestCost_ != kNone) {
       result.solvable = true;
       result.moves = static_cast<int>(bestCost_);
@@ -581,6 +591,7 @@ class Search {
       if (totalWaits[d] > 0xFFFF) continue;
       hashes[d] = store_.Hash(key);
       store_.Prefetch(hashes[d]);
+      if (learnt_ != nullptr) learnt_->Prefetch(hashes[d]);
       fresh[d] = true;
     }
     for (int d = 0; d < 4; ++d) {
@@ -609,7 +620,10 @@ class Search {
       // unset) had none worth keeping.
       std::uint32_t h = !added && store_.cost(t) != kNone ? store_.bound(t) : StateStore::kBoundUnknown;
       if (h == StateStore::kBoundUnknown) h = BoundOf(key, hashes[d]);
-      if (h == MovesBound::kFar) continue;
+      if (h == MovesBound::kFar) {
+        NoteDeadEnd(key, hashes[d]);
+        continue;
+      }
       // No state needs fewer moves than the one it came from, less the
       // moves between them.
       if (total + h < f) {
@@ -625,6 +639,7 @@ class Search {
   // end without every crystal.
   void Finish(std::uint32_t s, int d, std::uint32_t total, int waits) {
     const bool crystalsOk = !options_.allCrystals || sim_.crystalsCollected() >= level_.crystalsTotal();
+    sawEnd_ = true;
     if (crystalsOk && (total < bestCost_ || (total == bestCost_ && waits < bestWaits_))) {
       bestCost_ = total;
       bestWaits_ = waits;
@@ -648,14 +663,26 @@ class Search {
     return std::max(walk, learnt_->Get(key, hash));
   }
 
+  // A state left out as a dead end: whether it is one for any way at all, or
+  // only for a way with every crystal (then a search without the crystals
+  // may still find one through it).
+  void NoteDeadEnd(const std::uint8_t* key, std::uint64_t hash) {
+    if (!options_.allCrystals || crystalsDecided_) return;
+    if (anyBound_(key) == MovesBound::kFar) return;
+    if (options_.learntAny != nullptr && options_.learntAny->Get(key, hash) >= MovesBound::kFar) return;
+    crystalsDecided_ = true;
+  }
+
   // What this settled search teaches later ones: each state it expanded
   // needs at least the fewest moves from the start less its own (every state
-  // a dead end when there was no way), where that beats the walk.
-  void Learn() {
+  // a dead end when there was no way), where that beats the walk. A search
+  // that found no way at all teaches deadEnds (the bounds for any way) too.
+  void Learn(LearntBounds* deadEnds) {
     const std::vector<std::uint32_t> ways =
         thorough_ && bestCost_ != kNone ? FewestToEnd() : std::vector<std::uint32_t>();
     for (std::uint32_t s = 0; s < store_.size(); ++s) {
       if (!store_.closed(s)) continue;
+      if (deadEnds != nullptr) deadEnds->Raise(store_.key(s), store_.Hash(store_.key(s)), MovesBound::kFar);
       std::uint32_t bound = bestCost_ == kNone ? MovesBound::kFar : bestCost_ - store_.cost(s);
       if (!ways.empty()) bound = std::max(bound, ways[s]);
       if (bound <= store_.bound(s) && store_.bound(s) != StateStore::kBoundUnknown) continue;
@@ -710,7 +737,8 @@ class Search {
     }
     for (std::uint32_t& v : value)
       if (v == kUnset) v = MovesBound::kFar;
-    std::vector<Move>().swap(moves_);
+    lessonBytes_ = moves_.size() * sizeof(Move) + (first.size() + into.size() + value.size()) * 4;
+    std::deque<Move>().swap(moves_);
     return value;
   }
 
@@ -729,6 +757,10 @@ class Search {
   int keyWords_;
   StateStore store_;
   MovesBound bound_;
+  MovesBound anyBound_;  // the bound for any way, to tell dead ends apart
+  bool sawEnd_ = false;  // some command completed the level, with or without every crystal
+  // Some state was left out as a dead end only for want of a crystal.
+  bool crystalsDecided_ = false;
   std::vector<std::uint8_t> here_, children_;
   std::vector<std::vector<std::vector<std::uint32_t>>> buckets_;
   std::size_t live_ = 0, peakLive_ = 0;  // bucket entries
@@ -743,7 +775,9 @@ class Search {
   };
   static constexpr std::uint32_t kGoal = kNone - 1;
   bool thorough_;
-  std::vector<Move> moves_;
+  // In blocks, so that growing it never copies what it holds.
+  std::deque<Move> moves_;
+  std::size_t lessonBytes_ = 0;  // the most the lesson held beside the store
   long expanded_ = 0;
   bool gaveUp_ = false;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

@@ -28,6 +28,13 @@ class LearntBounds {
   std::size_t bytes() const { return keys_.size() * 8 + bounds_.size() * 2; }
   // The bound learnt for a key of this many words (0 when none).
   std::uint32_t Get(const std::uint8_t* key, std::uint64_t hash) const;
+  // Asks the memory for the slot Get will look at first.
+  void Prefetch(std::uint64_t hash) const {
+    if (slots_ == 0) return;
+    const std::size_t i = static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * slots_) >> 64);
+    __builtin_prefetch(&bounds_[i]);
+    __builtin_prefetch(&keys_[i * keyWords_]);
+  }
   // Keeps the larger of the bound held and this one.
   void Raise(const std::uint8_t* key, std::uint64_t hash, std::uint32_t bound);
   // Sets the key length; a table of another length is emptied first.
@@ -69,6 +76,10 @@ struct SolveOptions {
   // from all of them (each state's fewest moves to the end through the states
   // seen); more time and memory, for a search made ahead of the requests.
   bool learnThoroughly = false;
+  // For a search with every crystal: the bounds of the same level for any
+  // way at all. A state they hold as a dead end is one for every goal, and a
+  // search that settles without any way at all teaches them so too.
+  LearntBounds* learntAny = nullptr;
 };
 
 struct SolveResult {
@@ -77,6 +88,9 @@ struct SolveResult {
   // The search could not get the memory it needed (gaveUp is set too): too
   // large to decide here. Everything it held is given back.
   bool outOfMemory = false;
+  // A search with every crystal that settled without a way proved that no
+  // way at all (with or without the crystals) exists from the start.
+  bool noWayAtAll = false;
   int moves = 0;
   std::string solution;       // commands U R D L
   long states = 0;            // states expanded

@@ -3,6 +3,7 @@
 #include "media/sprite_bank.h"
 #include "platform/platform.h"
 #include "world/tiles.h"
+#include "world/world_step.h"
 
 int iTargetTilesTotal = 0;
 int iTargetTilesActive = 0;
@@ -24,6 +25,7 @@ int TTARGETTILE::Update() {
   // so they check every 7th frame.
   if (static_cast<float>(iCheckTick) >= fTargetCheckDelay) {
     iCheckTick = 0;
+    const int wasActive = iActive;
     if (iActive == 1) {
       iActive = 0;
       if (iTargetTilesActive != 0) iTargetTilesActive -= 1;
@@ -33,6 +35,7 @@ int TTARGETTILE::Update() {
     if (covered) {
       iActive = 1;
       iTargetTilesActive += 1;
+      if (wasActive == 0) EmitWorldEvent({WorldEventType::TargetCovered, kind, fXPos, fYPos});
     }
   }
   TDOOR::OpenDoors(iTargetTilesActive == iTargetTilesTotal ? 1 : 0);

@@ -32,15 +32,16 @@ int DirectionOf(Command command);
 Command CommandOfLetter(char letter);
 
 enum class WorldEventType : std::uint8_t {
-  Moved,       // the player began a step of its own (a walk or a redo)
-  Pushed,      // a block began a step, pushed by the player or another block, or took over a roll
-  Slid,        // a mover began the next step of a slide on ice
-  Collected,   // the player took a crystal or a key
-  Smashed,     // a rolling boulder burst a crate
-  DoorOpened,  // a door opened (every target tile covered)
-  Undone,      // the last move was undone
-  Redone,      // a move undone was made again
-  Completed,   // after this frame every key is taken (told in every such frame)
+  Moved,          // the player began a step of its own (a walk or a redo)
+  Pushed,         // a block began a step, pushed by the player or another block, or took over a roll
+  Slid,           // a mover began the next step of a slide on ice
+  Collected,      // the player took a crystal or a key
+  Smashed,        // a rolling boulder burst a crate
+  DoorOpened,     // a door opened (every target tile covered)
+  Undone,         // the last move was undone
+  Redone,         // a move undone was made again
+  Completed,      // after this frame every key is taken (told in every such frame)
+  TargetCovered,  // a target tile found a block on it (at its check, so a few frames after the push)
 };
 
 struct WorldEvent {

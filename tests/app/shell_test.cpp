@@ -324,7 +324,9 @@ TEST_F(ShellTest, MissingAudioOutputIsReportedOnceAndTheGameGoesOn) {
   strActiveState = "MENUSTATE";
   app.Execute();
   EXPECT_EQ(backend().Notices(),
-            (std::vector<std::string>{"Failed to open DirectSound... Sounds are now disabled!"}));
+            (std::vector<std::string>{"Failed to open the audio output... Sounds are now disabled!"}));
+  EXPECT_EQ(AudioFailureNotice("No available audio device"),
+            "Failed to open the audio output (No available audio device)... Sounds are now disabled!");
   EXPECT_EQ(menu->updates, 2);
 }
 

@@ -203,11 +203,27 @@ TEST_F(FileIoTest, KilledSavesLeaveNothingBehindAfterTheNextSave) {
   WriteWholeFile(target, small);
   int interrupted = 0;  // rounds whose kill left a temporary behind
   for (int round = 0; round < 40; ++round) {
+    // The child says when its first save is done, so that the kill falls
+    // among its saves however slowly it starts (a loaded machine, a sanitizer).
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      for (int i = 0;; ++i) WriteFileAtomically(target, i % 2 == 0 ? large : small);
+      close(ready[0]);
+      for (int i = 0;; ++i) {
+        WriteFileAtomically(target, i % 2 == 0 ? large : small);
+        if (i == 0) {
+          const char byte = 1;
+          if (write(ready[1], &byte, 1) != 1) _exit(1);
+          close(ready[1]);
+        }
+      }
     }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "round " << round << ": the child never saved";
+    close(ready[0]);
     usleep(static_cast<useconds_t>(500 + (round * 997) % 5000));
     kill(child, SIGKILL);
     int status = 0;

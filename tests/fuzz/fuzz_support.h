@@ -33,10 +33,11 @@ inline HeadlessBackend& Backend() {
 // Removes dir once this process has ended, however it ends (a crash, an
 // abort on a broken property, a sanitizer's report, SIGKILL), where atexit
 // handlers never run: a shell waits for the end of a pipe whose writing end
-// only this process holds.
-inline void WatchScratch(const std::string& dir) {
+// only this process holds. Started before dir is made, so no moment exists
+// at which the folder is there and nothing would remove it.
+inline bool WatchScratch(const std::string& dir) {
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) return;
+  if (pipe2(ends, O_CLOEXEC) != 0) return false;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
@@ -47,15 +48,18 @@ inline void WatchScratch(const std::string& dir) {
   std::string path = dir;
   char* argv[] = {sh, flag, script, path.data(), nullptr};
   pid_t watcher = 0;
-  posix_spawnp(&watcher, "sh", &actions, nullptr, argv, environ);
+  const int spawned = posix_spawnp(&watcher, "sh", &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   close(ends[0]);
-  // ends[1] stays open for the life of this process.
+  if (spawned != 0) close(ends[1]);
+  // Otherwise ends[1] stays open for the life of this process.
+  return spawned == 0;
 }
 
 // A folder of this process's own, made on first use and removed when the
 // process ends: in memory (/dev/shm) where there is one, as every save syncs
-// to the disk.
+// to the disk. Its name holds this process's id, which no live process
+// shares, so the watcher can be told the name before the folder exists.
 inline const std::string& ScratchDir() {
   static const std::string dir = [] {
     const char* base = std::getenv("GLENROW_FUZZ_SCRATCH");
@@ -63,15 +67,17 @@ inline const std::string& ScratchDir() {
     const std::string root = base != nullptr                                 ? base
                              : std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm"
                                                                              : "/tmp";
-    std::string pattern = root + "/glenrow-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    static const std::string made = pattern;
+    const std::string path = root + "/glenrow-fuzz-" + std::to_string(getpid());
+    // A folder of that name can only be left by a process long gone.
+    std::filesystem::remove_all(path, ec);
+    WatchScratch(path);
+    if (!std::filesystem::create_directory(path, ec)) std::abort();
+    static const std::string made = path;
     std::atexit([] {
       std::error_code ignored;
       std::filesystem::remove_all(made, ignored);
     });
-    WatchScratch(made);
-    return pattern;
+    return path;
   }();
   return dir;
 }

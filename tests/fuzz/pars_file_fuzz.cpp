@@ -1,8 +1,9 @@
 // The pars and best-solution files of a pack (Pars/<pack>.txt and
 // Solutions/<pack>.txt) on any bytes, read the way the level list reads them
 // (every key at once) and the way play reads them (one level at a time).
-// Properties: both ways agree for every key the file holds; a par is a
-// positive number; a known solution is made only of the four commands.
+// Properties: both ways agree for every key the file holds (its par and
+// whether a check found it cannot be finished); a par is a positive number;
+// a known solution is made only of the four commands.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -33,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto table = ReadSettingsTable(ParFile("P"));
   const auto pars = ReadPars("P");
+  const auto unfinishable = ReadUnfinishable("P");
   for (const auto& [level, text] : table) {
     if (ReadSettingString(ParFile("P"), level) != text)
       fuzz::Fail("the table and the one-key reader disagree");
@@ -40,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto listed = pars.find(level);
     if ((listed == pars.end() ? 0 : listed->second) != par) fuzz::Fail("the list's par differs from play's");
     if (par < 0) fuzz::Fail("a negative par");
+    if ((unfinishable.count(level) != 0) != KnownUnfinishable("P", level))
+      fuzz::Fail("the list and play disagree on a level that cannot be finished");
     const std::string solution = ReadKnownSolution("P", level);
     if (solution.find_first_not_of("URDL") != std::string::npos) fuzz::Fail("a solution with other commands");
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/headless_fixture.h"
 
 namespace {
@@ -145,9 +147,23 @@ TEST_F(MenuButtonTest, RenderShowsTheLatestStateAndDropsTheLabel) {
   button.Render("MENU", 200, 200, 5);
   SetScale(1.0f, 1.0f);
   log = backend().DrawLog();
-  ASSERT_EQ(log.size(), 2u);
-  EXPECT_EQ(log[0].imagePath, "hoover.png");
-  EXPECT_FLOAT_EQ(log[1].y, static_cast<float>(200 - TextHeight("MENU") / 2) + 3.2f);
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log.front().imagePath, "hoover.png");
+  ASSERT_EQ(log.back().kind, DrawCall::Kind::Text);
+  EXPECT_FLOAT_EQ(log.back().y, static_cast<float>(200 - TextHeight("MENU") / 2) + 3.2f);
+  // Lit, it is marked by shape as well as colour: wedges beyond both ends of
+  // the scaled idle image (101 wide: 40 each side at 0.8), none over it.
+  bool left = false;
+  bool right = false;
+  for (std::size_t i = 1; i + 1 < log.size(); ++i) {
+    ASSERT_EQ(log[i].kind, DrawCall::Kind::Line);
+    const float from = std::min(log[i].x, log[i].x + log[i].width);
+    const float to = std::max(log[i].x, log[i].x + log[i].width);
+    EXPECT_TRUE(to < 160.0f || from > 240.0f) << "a mark over the button at " << from;
+    left = left || to < 160.0f;
+    right = right || from > 240.0f;
+  }
+  EXPECT_TRUE(left && right);
 }
 
 TEST_F(MenuButtonTest, SlotsOutsideTheRangeAreIgnored) {

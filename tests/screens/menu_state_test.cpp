@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings.h"
+#include "screens/game_options.h"
 #include "screens/sky_backdrop.h"
 #include "support/screen_fixture.h"
 
@@ -31,9 +32,17 @@ TEST_F(MenuStateTest, PagesAndTheirButtons) {
             (std::vector<std::string>{"PLAY!", "SELECT LEVELPACK", "OPTIONS", "LEVEL EDITOR", "QUIT"}));
   ClickAt(400, 300);
   EXPECT_EQ(strMenuPage, "OPTIONS");
-  EXPECT_EQ(ButtonLabels(),
-            (std::vector<std::string>{"SOUNDS", "DISPLAYMODE", "MUSIC", "BACK", "VIEW", "CONTROLS"}))
+  EXPECT_EQ(ButtonLabels(), (std::vector<std::string>{"SOUNDS", "DISPLAYMODE", "MUSIC", "BACK", "VIEW",
+                                                      "CONTROLS", "DEAD END NOTICE ON", "STATISTICS"}))
       << "a page change is drawn in the same frame";
+  // The dead-end notice switches off and on, stored each time.
+  ClickAt(400, 500);
+  EXPECT_EQ(iDeadEndNotice, 0);
+  EXPECT_EQ(ReadSettingString("Settings.ini", kDeadEndNoticeKey), "0");
+  EXPECT_TRUE(Drawn("DEAD END NOTICE OFF"));
+  ClickAt(400, 500);
+  EXPECT_EQ(iDeadEndNotice, 1);
+  EXPECT_EQ(ReadSettingString("Settings.ini", kDeadEndNoticeKey), "1");
   ClickAt(400, 250);
   EXPECT_EQ(strMenuPage, "DISPLAYMODE");
   EXPECT_EQ(ButtonLabels(), (std::vector<std::string>{"WINDOWED", "FULLSCREEN"}));

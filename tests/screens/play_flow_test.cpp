@@ -340,9 +340,10 @@ TEST_F(PlayFlowTest, CompletionFiguresLineUpAndSparklesStayInThePanel) {
   }
   std::vector<float> rightEdges;
   std::vector<float> labelEnds;
+  const std::vector<DrawCall> texts = Texts();
   for (const char* value : {"1 of 1", "2", "21"}) {
     const DrawCall* drawn = nullptr;
-    for (const DrawCall& call : Texts())
+    for (const DrawCall& call : texts)
       if (call.text == value && call.y < 500.0f && call.y > 100.0f) drawn = &call;
     ASSERT_NE(drawn, nullptr) << value;
     rightEdges.push_back(drawn->x + static_cast<float>(TextWidth(value)));

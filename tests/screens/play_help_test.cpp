@@ -12,6 +12,7 @@
 
 #include "app/settings.h"
 #include "levels/hiscore.h"
+#include "screens/game_options.h"
 #include "screens/play_help.h"
 #include "screens/play_input.h"
 #include "support/screen_fixture.h"
@@ -45,6 +46,7 @@ class PlayHelpTest : public ScreenFixture {
     Frame();
   }
   void TearDown() override {
+    iDeadEndNotice = 1;
     PlayHintWorker().Hold(false);
     ResetPlayHelp();
     ScreenFixture::TearDown();
@@ -131,6 +133,7 @@ TEST_F(PlayHelpTest, AnswerForAPositionLeftBehindIsDropped) {
 
 TEST_F(PlayHelpTest, DeadEndSaysSoPlainly) {
   SoundBank.iSoundsOn = 1;
+  iDeadEndNotice = 0;  // the hint alone tells it here
   StartLevel(0);
   for (const int key : {vk::Right, vk::Right, vk::Up, vk::Left}) Step(key);
   ASSERT_EQ(iMovesMade, 4);
@@ -284,3 +287,65 @@ TEST_F(PlayHelpTest, CompletionShowsTheParAndWhyARunIsNoBest) {
 }
 
 }  // namespace
+
+TEST_F(PlayHelpTest, DeadEndIsToldRightAfterTheMoveAndUndoClearsIt) {
+  SoundBank.iSoundsOn = 1;
+  StartLevel(0);
+  const std::string notice = "This can no longer be finished: Backspace undoes";
+  // Moves that keep the level open say nothing.
+  for (const int key : {vk::Right, vk::Right, vk::Up}) Step(key);
+  SoundsPlayed();
+  Frames(100);
+  EXPECT_TRUE(strDeadEndText.empty()) << strDeadEndText;
+  EXPECT_TRUE(SoundsPlayed().empty());
+  // Pushing the crate left shuts the key in: told without asking, heard once.
+  Step(vk::Left);
+  ASSERT_EQ(iMovesMade, 4);
+  ASSERT_TRUE(FramesUntil([] { return !strDeadEndText.empty(); }));
+  Frame();
+  EXPECT_EQ(strDeadEndText, notice);
+  EXPECT_TRUE(Drawn(notice));
+  Frames(60);
+  const std::vector<std::string> pushIntoDeadEnd = {"Media/Sounds/Push.wav", "Media/Sounds/Dead_End.wav"};
+  EXPECT_EQ(SoundsPlayed(), pushIntoDeadEnd);
+  // A hint asked now says the same without a second sound.
+  Tap(kHintKey);
+  ASSERT_TRUE(FramesUntil([] { return !strHintText.empty(); }));
+  EXPECT_TRUE(SoundsPlayed().empty());
+  // Undo takes the player out of the dead end: the notice goes at once.
+  Step(vk::Backspace);
+  EXPECT_TRUE(strDeadEndText.empty());
+  Frames(100);
+  EXPECT_FALSE(Drawn(notice));
+  // Back into it: told and heard again.
+  SoundsPlayed();
+  Step(vk::Left);
+  ASSERT_TRUE(FramesUntil([] { return !strDeadEndText.empty(); }));
+  EXPECT_EQ(SoundsPlayed(), pushIntoDeadEnd);
+}
+
+TEST_F(PlayHelpTest, DeadEndNoticeOffSaysNothing) {
+  SoundBank.iSoundsOn = 1;
+  iDeadEndNotice = 0;
+  StartLevel(0);
+  for (const int key : {vk::Right, vk::Right, vk::Up, vk::Left}) Step(key);
+  SoundsPlayed();
+  Frames(300);
+  EXPECT_TRUE(strDeadEndText.empty());
+  EXPECT_FALSE(PlayHintWorker().Busy()) << "no search is asked for";
+  EXPECT_TRUE(SoundsPlayed().empty());
+}
+
+TEST_F(PlayHelpTest, DeadEndCheckNeverHoldsUpAFrame) {
+  StartLevel(0);
+  PlayHintWorker().Hold(true);
+  for (const int key : {vk::Right, vk::Right, vk::Up, vk::Left}) Step(key);
+  // The check waits on the held worker while play goes on: undo still works.
+  EXPECT_EQ(iMovesMade, 4);
+  EXPECT_TRUE(strDeadEndText.empty());
+  Step(vk::Backspace);
+  EXPECT_EQ(iMovesMade, 3);
+  PlayHintWorker().Hold(false);
+  Frames(100);
+  EXPECT_TRUE(strDeadEndText.empty()) << "the answer for the position left behind is dropped";
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "media/sound_bank.h"
+#include "screens/game_options.h"
 #include "support/screen_fixture.h"
 
 namespace {
@@ -13,6 +14,12 @@ class PlaySoundsTest : public ScreenFixture {
     ScreenFixture::SetUp();
     CreateStates();
     SoundBank.iSoundsOn = 1;
+    // These small rooms keep their keys out of reach: no dead-end notice here.
+    iDeadEndNotice = 0;
+  }
+  void TearDown() override {
+    ResetGameOptions();
+    ScreenFixture::TearDown();
   }
 
   // Plays a level of the text form from the level selection.

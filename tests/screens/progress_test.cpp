@@ -44,7 +44,7 @@ class ProgressTest : public ScreenFixture {
   }
   void ShowLevelList() {
     strActiveState = "LEVELSELECTION";
-    backend().MoveMouse(700, 550);
+    backend().MoveMouse(790, 500);  // on no button: a lit button's marks would stand in the gap
     Frame();
   }
 };

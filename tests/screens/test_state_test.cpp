@@ -147,8 +147,8 @@ TEST_F(TestStateTest, RRestartsFromEverySituation) {
   EXPECT_EQ(iNewHiscore, 0);
   EXPECT_EQ(iMovesMade, 0);
   EXPECT_EQ(strActiveState, "TESTSTATE");
-  EXPECT_EQ(StoredBest("01 Walk"), "") << "a restart stores nothing";
-  EXPECT_FALSE(std::filesystem::exists("Media/Hiscores"));
+  EXPECT_EQ(StoredBest("01 Walk"), "") << "a restart stores no best";
+  EXPECT_FALSE(std::filesystem::exists(HiscoreFile("Tibbit Glenrow 2")));
 }
 
 TEST_F(TestStateTest, EscAndMenuTogglePauseWhilePlaying) {
@@ -206,16 +206,18 @@ TEST_F(TestStateTest, CompletionOnKeysAloneAndNoBestWithoutEveryCrystal) {
   EXPECT_EQ(iNewHiscore, 0);
   EXPECT_FALSE(Drawn("NEW HISCORE!"));
   // Each figure: its label and, on the same line, its value.
-  for (const auto& [label, value] :
+  for (const auto& figure :
        {std::pair<std::string, std::string>{"Crystals Collected. . . . . . . . . . . .", "0 of 1"},
         {"Moves Made. . . . . . . . . . . . . . . .", "2"}}) {
+    const std::string& label = figure.first;
+    const std::string& value = figure.second;
     const std::vector<DrawCall> texts = Texts();
     std::optional<float> y;
     for (const auto& call : texts)
       if (call.text.rfind(label, 0) == 0) y = call.y;
     ASSERT_TRUE(y.has_value()) << label;
-    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const DrawCall& call) {
-      return call.text == value && call.y == *y;
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&y, want = value](const DrawCall& call) {
+      return call.text == want && call.y == *y;
     })) << value;
   }
   Tap(vk::Space);

@@ -90,6 +90,43 @@ TEST_F(HintMemoryTest, DeadEndsLearntStayDeadEnds) {
   EXPECT_EQ(start.remaining, 2);
 }
 
+// A search with every crystal that finds no way tells a dead end without a
+// second search only when no crystal was the reason: a crystal shut in (from
+// the start, or by a crate pushed in front of it) still leaves the way to the key.
+TEST_F(HintMemoryTest, CrystalsOutOfReachStillLeaveAWay) {
+  struct Case {
+    const char* text;
+    std::vector<int> moves;  // direction codes played before asking
+    solver::Hint::Verdict verdict;
+    int remaining;
+  };
+  const Case cases[] = {
+      {"#######\n#*#P.K#\n#######\n", {}, solver::Hint::Verdict::Finish, 2},
+      {"#####\n#*#K#\n#.C.#\n#P..#\n#####\n", {1, 1, 0, 3}, solver::Hint::Verdict::Finish, 2},
+      {"#####\n#K#.#\n#.C.#\n#P..#\n#####\n", {1, 1, 0, 3}, solver::Hint::Verdict::DeadEnd, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const solver::Grid grid = SolverGridOf(ParseTestLevel(c.text));
+    const solver::Level model(grid);
+    solver::Sim sim(model);
+    sim.Load(model.InitialState());
+    for (const int d : c.moves) sim.Apply(d);
+    const solver::RestState from = sim.Save();
+    for (const bool withMemory : {false, true}) {
+      solver::HintMemory memory;
+      solver::HintOptions options;
+      options.memory = withMemory ? &memory : nullptr;
+      for (int ask = 0; ask < 2; ++ask) {  // the second time with what the first learnt
+        const solver::Hint hint = solver::FindHint(grid, from, options);
+        EXPECT_EQ(hint.verdict, c.verdict);
+        EXPECT_FALSE(hint.allCrystals);
+        EXPECT_EQ(hint.remaining, c.remaining);
+      }
+    }
+  }
+}
+
 // Shipped levels of every kind whose searches stay small: from random
 // positions, answers with a memory (learnt thoroughly from the start, then
 // growing with each request) equal the answers without one.
@@ -124,6 +161,13 @@ TEST_F(HintMemoryTest, LearntBoundsKeepEveryAnswerOnShippedLevels) {
       const solver::Hint cold = solver::FindHint(grid, from);
       const solver::Hint warm = solver::FindHint(grid, from, learning);
       ASSERT_EQ(warm.verdict, cold.verdict);
+      if (cold.verdict == solver::Hint::Verdict::DeadEnd) {
+        // Told without a search for any way: one must find none.
+        solver::SolveOptions any;
+        any.allCrystals = false;
+        any.start = &from;
+        EXPECT_FALSE(solver::Solve(grid, any).solvable);
+      }
       EXPECT_EQ(warm.allCrystals, cold.allCrystals);
       EXPECT_EQ(warm.remaining, cold.remaining);
       ExpectWayHolds(grid, from, warm);

@@ -103,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EventCase{"door",
                                 "PCo.DK",
                                 kDirRight,
-                                {WorldEventType::Pushed, WorldEventType::Moved, WorldEventType::DoorOpened}}),
+                                {WorldEventType::Pushed, WorldEventType::Moved, WorldEventType::TargetCovered,
+                                 WorldEventType::DoorOpened}}),
     [](const ::testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CollectTest, CompletedIsToldOnceTheLastKeyIsTaken) {

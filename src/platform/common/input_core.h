@@ -44,6 +44,10 @@ class InputCore {
     mouseX_ = x;
     mouseY_ = y;
   }
+  // The pointer left the window: it is far off every button and cell (and
+  // the game's own pointer is drawn off the screen) until it comes back.
+  void PointerLeft() { SetMouse(kPointerAway, kPointerAway); }
+  static constexpr int kPointerAway = -100000;
   // One frame of scripted input: exactly these keys and buttons held, the hits
   // in order (a hit of a key not held is held for that frame only).
   void ApplyFrame(const std::set<int>& keysHeld, const std::vector<int>& keysHit,

@@ -75,6 +75,7 @@ class HeadlessBackend : public PlatformBackend {
   void ReleaseKey(int key);
   void SetKeyHeld(int key, bool held);
   void MoveMouse(int x, int y);
+  void PointerLeavesWindow() { input_.PointerLeft(); }
   void Click(int button);  // one click, held only until the next present
   void SetButtonHeld(int button, bool held);
   void TurnWheel(int steps) { input_.WheelEvent(steps); }

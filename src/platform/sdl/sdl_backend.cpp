@@ -1219,6 +1219,19 @@ void SdlBackend::HandleWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_MINIMIZED:
       minimised_ = true;
       break;
+    case SDL_WINDOWEVENT_LEAVE:
+      input_.PointerLeft();
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // The picture is scaled anew: the pointer stands over another point of
+      // it, though it has not moved.
+      if (window_ != nullptr && SDL_GetMouseFocus() == window_) {
+        int x = 0;
+        int y = 0;
+        SDL_GetMouseState(&x, &y);
+        MapMouse(x, y);
+      }
+      break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_SHOWN:
@@ -1270,11 +1283,13 @@ bool SdlBackend::OpenAudio() {
   if (audioTried_) return false;
   audioTried_ = true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    DebugLog(std::string("No audio: ") + SDL_GetError());
+    audioError_ = SDL_GetError();
+    DebugLog("No audio: " + audioError_);
     return false;
   }
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    DebugLog(std::string("No audio output: ") + Mix_GetError());
+    audioError_ = Mix_GetError();
+    DebugLog("No audio output: " + audioError_);
     return false;
   }
   audioOpen_ = true;
@@ -1318,11 +1333,11 @@ SoundHandle SdlBackend::LoadSound(const std::string& path, int flags) {
     // No output to play on: still check that the file is a readable sound.
     const auto bytes = ReadRegularFile(path, kMaxMediaFileBytes);
     if (!bytes) return 0;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, &spec, &buffer,
-                       &length) == nullptr)
+    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, &format,
+                       &buffer, &length) == nullptr)
       return 0;
     SDL_FreeWAV(buffer);
   }

@@ -112,6 +112,7 @@ class SdlBackend : public PlatformBackend {
 
   bool OpenAudio() override;
   bool AudioOpen() const override { return audioOpen_; }
+  std::string AudioError() const override { return audioError_; }
   SoundHandle LoadSound(const std::string& path, int flags) override;
   ChannelHandle AllocChannel() override;
   void PlaySound(SoundHandle sound, ChannelHandle channel) override;
@@ -249,6 +250,7 @@ class SdlBackend : public PlatformBackend {
   // audio
   bool audioOpen_ = false;
   bool audioTried_ = false;
+  std::string audioError_;
   int mixerChannels_ = 0;
   int channelsAllocated_ = 0;
   std::map<SoundHandle, Sound> sounds_;
