@@ -28,11 +28,10 @@ rm -f "$SHOTS"/editor-*.png
 
 # The runtime folder without player data: only the default pack (the game
 # needs it) and an empty User Levels pack, so "User Levels" is the second row.
-cp -rL "$ROOT/Media" "$WORK/Media"
-rm -f "$WORK/Settings.ini" "$WORK/Media/Hiscores/"*.dat
+source "$ROOT/tests/e2e_lib.sh"
+e2e_runtime_folder
 find "$WORK/Media/Levels" -mindepth 1 -maxdepth 1 ! -name "Tibbit Glenrow 2" ! -name "User Levels" \
   -exec rm -rf {} +
-find "$WORK/Media/Levels/User Levels" -mindepth 1 ! -name INFO.txt -delete
 
 cat >"$WORK/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash

@@ -1,6 +1,9 @@
 # Shell helpers shared by the end-to-end scripts (sourced, not run). They
 # drive the game window found in WID, whose process is PID; probes go to
 # WORK, failure pictures to SHOTS. E2E_NAME prefixes the messages.
+#   e2e_begin BUILD_DIR SHOTS_FOLDER [COMMAND...]
+#                         a script's start (below)
+#   e2e_runtime_folder    WORK/Media without player data
 #   fail MESSAGE          print, keep a picture, stop the game, exit 1
 #   shot FILE             picture of the game window
 #   pixel FILE X Y        "r g b" of one pixel
@@ -15,6 +18,42 @@
 #   window_found          sets WID to the game window
 
 E2E_NAME=${E2E_NAME:-e2e}
+
+# The start of a script run from the repository root: BUILD, ROOT, GAME,
+# TOOL, SHOTS (BUILD/SHOTS_FOLDER, its pictures removed) and WORK (a scratch
+# folder removed on exit). Ends the script when a command it needs (the X
+# tools, ImageMagick and COMMAND...) or the game or the tool is missing.
+e2e_begin() {
+  BUILD=$(cd "$1" && pwd)
+  ROOT=$(pwd)
+  GAME="$BUILD/tibbit-glenrow-2"
+  TOOL="$BUILD/glenrow"
+  SHOTS="$BUILD/${2:?no folder for the screenshots}"
+  shift 2
+  local need
+  for need in xvfb-run xdotool import convert "$@"; do
+    command -v "$need" >/dev/null || { echo "$E2E_NAME: $need is not installed" >&2; exit 1; }
+  done
+  [[ -x "$GAME" && -x "$TOOL" ]] || { echo "$E2E_NAME: build the game and the tool first" >&2; exit 1; }
+  WORK=$(mktemp -d "${TMPDIR:-/tmp}/glenrow-${E2E_NAME// /-}-XXXXXX")
+  trap 'rm -rf "$WORK"' EXIT
+  mkdir -p "$SHOTS"
+  rm -f "$SHOTS"/*.png
+}
+
+# The runtime folder in WORK: the checkout's Media without the player's data
+# (settings, bests, own and pasted levels). The font is the set-up script's
+# link to the system's Comfortaa; made here when it is missing.
+e2e_runtime_folder() {
+  cp -rL "$ROOT/Media" "$WORK/Media"
+  if [[ ! -f "$WORK/Media/Fonts/bbl.ttf" ]]; then
+    mkdir -p "$WORK/Media/Fonts"
+    ln -sfn /usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf "$WORK/Media/Fonts/bbl.ttf"
+  fi
+  rm -f "$WORK/Settings.ini"
+  rm -rf "$WORK/Media/Hiscores" "$WORK/Media/Levels/Shared Levels"
+  find "$WORK/Media/Levels/User Levels" -mindepth 1 ! -name INFO.txt -delete
+}
 
 # The colour a button shows idle and hovered, sampled inside its image.
 button_rgb() {

@@ -10,29 +10,10 @@
 # Usage: tests/e2e_next_level.sh BUILD_DIR   (run from the repository root)
 set -euo pipefail
 
-BUILD=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
-ROOT=$(pwd)
-GAME="$BUILD/tibbit-glenrow-2"
-TOOL="$BUILD/glenrow"
-SHOTS="$BUILD/e2e-next"
-
-for need in xvfb-run xdotool import convert; do
-  command -v "$need" >/dev/null || { echo "e2e-next: $need is not installed" >&2; exit 1; }
-done
-[[ -x "$GAME" && -x "$TOOL" ]] || { echo "e2e-next: build the game and the tool first" >&2; exit 1; }
-
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/glenrow-e2e-next-XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
-mkdir -p "$SHOTS"
-rm -f "$SHOTS"/*.png
-
-cp -rL "$ROOT/Media" "$WORK/Media"
-if [[ ! -f "$WORK/Media/Fonts/bbl.ttf" ]]; then
-  mkdir -p "$WORK/Media/Fonts"
-  ln -sfn /usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf "$WORK/Media/Fonts/bbl.ttf"
-fi
-rm -f "$WORK/Settings.ini"
-rm -rf "$WORK/Media/Hiscores"
+E2E_NAME=e2e-next
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+e2e_begin "${1:?usage: $0 BUILD_DIR}" e2e-next
+e2e_runtime_folder
 # The default pack: two levels of two steps right each, then one of three.
 PACK="$WORK/Media/Levels/Tibbit Glenrow 2"
 find "$PACK" -mindepth 1 ! -name INFO.txt -delete

@@ -10,31 +10,9 @@
 # Usage: tests/e2e_screens.sh BUILD_DIR   (run from the repository root)
 set -euo pipefail
 
-BUILD=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
-ROOT=$(pwd)
-GAME="$BUILD/tibbit-glenrow-2"
-TOOL="$BUILD/glenrow"
-SHOTS="$BUILD/e2e"
-
-for need in xvfb-run xdotool import convert; do
-  command -v "$need" >/dev/null || { echo "e2e: $need is not installed" >&2; exit 1; }
-done
-[[ -x "$GAME" && -x "$TOOL" ]] || { echo "e2e: build the game and the tool first" >&2; exit 1; }
-
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/glenrow-e2e-XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
-mkdir -p "$SHOTS"
-rm -f "$SHOTS"/*.png
-
-# The runtime folder, without any player data. The font is the set-up
-# script's link to the system's Comfortaa; made here when it is missing.
-cp -rL "$ROOT/Media" "$WORK/Media"
-if [[ ! -f "$WORK/Media/Fonts/bbl.ttf" ]]; then
-  mkdir -p "$WORK/Media/Fonts"
-  ln -sfn /usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf "$WORK/Media/Fonts/bbl.ttf"
-fi
-rm -f "$WORK/Settings.ini" "$WORK/Media/Hiscores/"*.dat
-find "$WORK/Media/Levels/User Levels" -mindepth 1 ! -name INFO.txt -delete
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+e2e_begin "${1:?usage: $0 BUILD_DIR}" e2e
+e2e_runtime_folder
 
 # A small pack whose only level is four steps right: a crystal, then the key.
 PACK="$WORK/Media/Levels/A E2E Pack"

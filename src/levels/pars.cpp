@@ -33,20 +33,14 @@ bool KnownUnfinishable(const std::string& pack, const std::string& levelFile) {
   return ReadSettingInt(ParFile(pack), levelFile) == kUnfinishablePar;
 }
 
-std::unordered_map<std::string, int> ReadPars(const std::string& pack) {
-  std::unordered_map<std::string, int> pars;
+PackPars ReadPackPars(const std::string& pack) {
+  PackPars read;
   for (const auto& [level, text] : ReadSettingsTable(ParFile(pack))) {
     const int par = SettingTextToInt(text);
-    if (par > 0) pars.emplace(level, par);
+    if (par > 0) read.pars.emplace(level, par);
+    if (par == kUnfinishablePar) read.unfinishable.insert(level);
   }
-  return pars;
-}
-
-std::unordered_set<std::string> ReadUnfinishable(const std::string& pack) {
-  std::unordered_set<std::string> levels;
-  for (const auto& [level, text] : ReadSettingsTable(ParFile(pack)))
-    if (SettingTextToInt(text) == kUnfinishablePar) levels.insert(level);
-  return levels;
+  return read;
 }
 
 std::string ReadKnownSolution(const std::string& pack, const std::string& levelFile) {

@@ -18,9 +18,11 @@ inline constexpr int kUnfinishablePar = -1;
 int ReadPar(const std::string& pack, const std::string& levelFile);
 // Whether a check found that the level cannot be finished.
 bool KnownUnfinishable(const std::string& pack, const std::string& levelFile);
-// The pars of every level of a pack, read once: level name -> par (> 0).
-std::unordered_map<std::string, int> ReadPars(const std::string& pack);
-// The levels of a pack a check found cannot be finished, read once.
-std::unordered_set<std::string> ReadUnfinishable(const std::string& pack);
+// What a pack's pars file says of every level, read at once.
+struct PackPars {
+  std::unordered_map<std::string, int> pars;     // level name -> par (> 0)
+  std::unordered_set<std::string> unfinishable;  // levels a check found cannot be finished
+};
+PackPars ReadPackPars(const std::string& pack);
 // A shortest solution (commands U R D L); "" when unknown.
 std::string ReadKnownSolution(const std::string& pack, const std::string& levelFile);

@@ -218,14 +218,13 @@ int TLEVELSELECTION::LoadHiscores() {
   unfinishable.assign(iLevelPars.size(), 0);
   // Each file once, however many levels the pack lists.
   const auto bests = ReadHiscoreTexts(strCurrentPack);
-  const auto pars = ReadPars(strCurrentPack);
-  const auto cannotFinish = ReadUnfinishable(strCurrentPack);
+  const PackPars pars = ReadPackPars(strCurrentPack);
   for (int k = 0; k < iLevelCount; ++k) {
     const std::string& level = ListEntry(strLevelFiles, k);
     const std::size_t at = static_cast<std::size_t>(k);
     if (const auto best = bests.find(level); best != bests.end()) strLevelHiscores[at] = best->second;
-    if (const auto par = pars.find(level); par != pars.end()) iLevelPars[at] = par->second;
-    if (cannotFinish.count(level) != 0) unfinishable[at] = 1;
+    if (const auto par = pars.pars.find(level); par != pars.pars.end()) iLevelPars[at] = par->second;
+    if (pars.unfinishable.count(level) != 0) unfinishable[at] = 1;
   }
   return 0;
 }

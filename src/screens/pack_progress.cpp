@@ -25,11 +25,15 @@ PackProgress CountPackProgress(const std::string& pack) {
       FillNameList(ListFolder(PackFolder(pack), ListedEntries::Any), PackFolder(pack), *names, true, false);
   if (count <= 0) return progress;
   progress.levels = count;
+  // Each file once, however many levels the pack lists.
+  const auto bests = ReadHiscoreTexts(pack);
+  const PackPars pars = ReadPackPars(pack);
   for (int k = 0; k < count; ++k) {
-    const std::string best = ReadHiscoreText(pack, (*names)[k]);
-    if (!BestMeansFinished(best)) continue;
+    const auto best = bests.find((*names)[k]);
+    if (best == bests.end() || !BestMeansFinished(best->second)) continue;
     ++progress.finished;
-    if (BestAtPar(best, ReadPar(pack, (*names)[k]))) ++progress.starred;
+    const auto par = pars.pars.find((*names)[k]);
+    if (BestAtPar(best->second, par == pars.pars.end() ? 0 : par->second)) ++progress.starred;
   }
   return progress;
 }

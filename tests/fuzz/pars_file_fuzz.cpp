@@ -33,8 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteBytes(SolutionFile("P"), bytes);
 
   const auto table = ReadSettingsTable(ParFile("P"));
-  const auto pars = ReadPars("P");
-  const auto unfinishable = ReadUnfinishable("P");
+  const PackPars read = ReadPackPars("P");
+  const auto& pars = read.pars;
+  const auto& unfinishable = read.unfinishable;
   for (const auto& [level, text] : table) {
     if (ReadSettingString(ParFile("P"), level) != text)
       fuzz::Fail("the table and the one-key reader disagree");

@@ -18,15 +18,7 @@ class PlayMarksTest : public ScreenFixture {
     ScreenFixture::TearDown();
   }
   void Play(const std::string& level) {
-    TGAMEOBJECT::RemoveAll();
-    WriteLevel("Tibbit Glenrow 2", "01 Marks", level);
-    TLEVELSELECTION::LoadLevelPack();
-    strActiveState = "LEVELSELECTION";
-    Frame();
-    ClickAt(200, 160);
-    ASSERT_EQ(strActiveState, "TESTSTATE");
-    backend().MoveMouse(780, 20);
-    SettleFade();
+    PlayFromList(level);
     Frames(10);  // every tile has checked
   }
   // The dark badges of covered tiles drawn in the last frame, by their centre.

@@ -22,18 +22,9 @@ class PlaySoundsTest : public ScreenFixture {
     ScreenFixture::TearDown();
   }
 
-  // Plays a level of the text form from the level selection.
+  // Plays a level of the text form from the level selection, nothing heard yet.
   void Play(const std::string& level) {
-    TGAMEOBJECT::RemoveAll();
-    WriteLevel("Tibbit Glenrow 2", "01 Sounds", level);
-    TLEVELSELECTION::LoadLevelPack();
-    strActiveState = "LEVELSELECTION";
-    iLevelCompleted = 0;
-    Frame();
-    ClickAt(200, 160);
-    ASSERT_EQ(strActiveState, "TESTSTATE");
-    backend().MoveMouse(780, 20);  // off the walk zones and every button
-    SettleFade();
+    PlayFromList(level);
     SoundsPlayed();
   }
 

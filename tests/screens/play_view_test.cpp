@@ -41,17 +41,6 @@ class PlayViewTest : public ScreenFixture {
     ScreenFixture::TearDown();
   }
 
-  void Play(const std::string& level) {
-    TGAMEOBJECT::RemoveAll();
-    WriteLevel("Tibbit Glenrow 2", "01 View", level);
-    TLEVELSELECTION::LoadLevelPack();
-    strActiveState = "LEVELSELECTION";
-    Frame();
-    ClickAt(200, 160);
-    ASSERT_EQ(strActiveState, "TESTSTATE");
-    backend().MoveMouse(780, 20);  // off the walk zones and every button
-    SettleFade();
-  }
   void Step(int key) {
     Tap(key);
     Frames(20);
@@ -82,7 +71,7 @@ class PlayViewTest : public ScreenFixture {
 
 TEST_F(PlayViewTest, WholeLevelStandsStillCentredAboveTheStatusBar) {
   eViewMode = ViewMode::WholeLevel;
-  Play(kSmallLevel);
+  PlayFromList(kSmallLevel);
   Frame();
   const auto before = StillPieces();
   ASSERT_FALSE(before.empty());
@@ -104,7 +93,7 @@ TEST_F(PlayViewTest, WholeLevelStandsStillCentredAboveTheStatusBar) {
 }
 
 TEST_F(PlayViewTest, FollowingTibbitMovesTheLevelAsEver) {
-  Play(kSmallLevel);
+  PlayFromList(kSmallLevel);
   Frame();
   const auto before = StillPieces();
   Step(vk::Right);
@@ -121,7 +110,7 @@ TEST_F(PlayViewTest, LargeLevelFollowsButNeverShowsSkyWhereLevelCouldBe) {
   };
   for (const Start start : {Start{3, 3}, Start{28, 23}, Start{15, 12}, Start{28, 3}, Start{3, 23}}) {
     SCOPED_TRACE(std::to_string(start.column) + "," + std::to_string(start.row));
-    Play(LargeLevel(start.column, start.row));
+    PlayFromList(LargeLevel(start.column, start.row));
     for (const int key : {vk::Up, vk::Left, vk::Down, vk::Right}) {
       Step(key);
       const auto box = DrawnLevel();
@@ -144,7 +133,7 @@ TEST_F(PlayViewTest, LookingAroundStopsOneScreenPastTheLevel) {
   for (const ViewMode mode : {ViewMode::Follow, ViewMode::WholeLevel}) {
     SCOPED_TRACE(mode == ViewMode::Follow ? "follow" : "whole level");
     eViewMode = mode;
-    Play(kSmallLevel);
+    PlayFromList(kSmallLevel);
     for (const int key : {vk::Left, vk::Right, vk::Up, vk::Down}) {
       backend().PressKey(vk::RightShift);
       backend().PressKey(key);

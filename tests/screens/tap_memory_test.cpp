@@ -16,14 +16,7 @@ class TapMemoryTest : public ScreenFixture {
   void SetUp() override {
     ScreenFixture::SetUp();
     CreateStates();
-    WriteLevel("Tibbit Glenrow 2", "01 Taps", kCorridor);
-    TLEVELSELECTION::LoadLevelPack();
-    strActiveState = "LEVELSELECTION";
-    Frame();
-    ClickAt(200, 160);
-    ASSERT_EQ(strActiveState, "TESTSTATE");
-    backend().MoveMouse(780, 20);  // off the walk zones and every button
-    SettleFade();
+    PlayFromList(kCorridor);
     startX = liGameObjects.back()->fXPos;
     startY = liGameObjects.back()->fYPos;
   }

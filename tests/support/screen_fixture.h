@@ -140,6 +140,22 @@ class ScreenFixture : public HeadlessFixture {
     WriteWholeFile("Media/Levels/" + pack + "/" + name, LevelFileBytes(*level));
   }
 
+  // Plays a level of the text form as the only level of the default pack,
+  // started from the level list: the play state is on, its fade has ended and
+  // the pointer rests off the walk zones and every button.
+  void PlayFromList(const std::string& level) {
+    TGAMEOBJECT::RemoveAll();
+    WriteLevel("Tibbit Glenrow 2", "01 Level", level);
+    TLEVELSELECTION::LoadLevelPack();
+    strActiveState = "LEVELSELECTION";
+    iLevelCompleted = 0;
+    Frame();
+    ClickAt(200, 160);
+    ASSERT_EQ(strActiveState, "TESTSTATE");
+    backend().MoveMouse(780, 20);
+    SettleFade();
+  }
+
   // Texts drawn in the last rendered frame, in order.
   std::vector<DrawCall> Texts() {
     std::vector<DrawCall> texts;
