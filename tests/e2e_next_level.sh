@@ -51,7 +51,7 @@ xdotool windowfocus "$WID" || true
 sleep 0.3
 focus() { wait_for 15 hovered "$1" "$2" || fail "no focus on $3"; }
 HISCORES="Media/Hiscores/Tibbit Glenrow 2.dat"
-stored() { grep -q "^$1=$2\$" "$HISCORES" 2>/dev/null; }
+stored() { [[ -f $HISCORES ]] && tr -d '\r' <"$HISCORES" | grep -qx "$1=$2"; }
 
 key Down 0.2
 focus 400 200 "PLAY!"

@@ -150,7 +150,7 @@ int TAPP::RunStateUpdate(TAPPSTATE& state) {
   const ButtonFrame buttons = state.Buttons();
   if (buttons.begin) BeginButtonFrame(buttons);
   const int result = state.OnUpdate();
-  TSTICKFADE::Update();
+  if (result != 0) TSTICKFADE::Update();  // the program ends: no transition to run
   return result;
 }
 

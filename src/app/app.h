@@ -47,7 +47,8 @@ class TAPP {
   int ToggleFullScreen();
   static int EnableMinimize(std::int64_t window);
   // One frame of one screen as the main loop runs it: the shared button's
-  // frame start, the screen's update, then the transition's.
+  // frame start, the screen's update, then the transition's (unless the
+  // update ended the program).
   int RunStateUpdate(TAPPSTATE& state);
   // The screen's drawing, then the transition over it.
   void RunStateRender(TAPPSTATE& state);

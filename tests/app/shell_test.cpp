@@ -52,8 +52,9 @@ class TestApp : public TAPP {
     return 0;
   }
   void BeginButtonFrame(const ButtonFrame& frame) override {
-    g_log.push_back("buttons " + frame.context + (frame.navigate ? "" : " (walk)"));
+    if (logButtons) g_log.push_back("buttons " + frame.context + (frame.navigate ? "" : " (walk)"));
   }
+  bool logButtons = false;
   std::function<int()> init;
   int inits = 0;
   int exits = 0;
@@ -159,6 +160,7 @@ TEST_F(ShellTest, ShellStartsTheButtonFrameAndRunsTheTransition) {
   };
   play->update = [](int) { return 0; };
   strActiveState = "MENUSTATE";
+  app.logButtons = true;
   app.Execute();
   EXPECT_EQ(g_log, (std::vector<std::string>{"buttons MENUSTATE", "menu.U", "play.R", "buttons PLAY (walk)",
                                              "play.U", "exit"}));

@@ -20,6 +20,13 @@
 
 namespace {
 
+// A screen the editor may switch to, present only by its name.
+class StandIn : public TAPPSTATE {
+ public:
+  int OnUpdate() override { return 1; }
+  int OnRender() override { return 0; }
+};
+
 const char* const kPaletteImages[][2] = {
     {"GRASS", "grass.png"},     {"WALL", "wall.png"},
     {"ICE", "ice.png"},         {"DOOR", "door.png"},
@@ -53,6 +60,8 @@ class MapEditorTest : public HeadlessFixture {
     TGAMEOBJECT::RemoveAll();
     ResetLevelGrid();
     ResetMapEditor();
+    // The screens the editor switches to, as stand-ins.
+    for (const char* other : {"MENUSTATE", "TESTSTATE"}) RegisterAppState(std::make_unique<StandIn>(), other);
     TMAPEDITORSTATE::Create();
     editor = static_cast<TMAPEDITORSTATE*>(NewAppState);
     strActiveState = "MAPEDITORSTATE";
@@ -786,7 +795,7 @@ TEST_F(MapEditorFileTest, QuitKeysAndTheCloseRequestEndTheGameInsideAPrompt) {
       EXPECT_EQ(GridBytes(), before);
       EXPECT_EQ(strCurrentMap, "UNTITLED");
       // The editor goes on normally when the program does not end.
-      EXPECT_EQ(editor->OnUpdate(), 1);
+      EXPECT_EQ(Game.RunStateUpdate(*editor), 1);
     }
   }
 }
@@ -820,8 +829,8 @@ TEST_F(MapEditorTest, TestPlayReturnsToTheEditorWithTheLevelAsItWas) {
     EXPECT_EQ(strInfoLines[0], "Trial|");
     iMapGrid[0][0][0] = 9;  // nothing play does to the grid reaches the editor
     auto step = [&] {
-      play->OnUpdate();
-      play->OnRender();
+      Game.RunStateUpdate(*play);
+      Game.RunStateRender(*play);
       Flip(kFlipVSync);
     };
     backend().TapKey(vk::Enter);
