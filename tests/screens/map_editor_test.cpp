@@ -88,6 +88,16 @@ class MapEditorTest : public HeadlessFixture {
   static int CellX(int column) { return 100 + 20 * column + 10; }
   static int CellY(int row) { return 20 + 20 * row + 10; }
 
+  // One stroke of a single cell with a palette entry; the pointer then rests off the grid.
+  void PaintCell(int layerIndex, int codeValue, int column, int row) {
+    iSelectedLayer = layerIndex;
+    iSelectedCode = codeValue;
+    MouseAt(CellX(column), CellY(row), true);
+    Frame();
+    MouseAt(10, 590);
+    Frame();
+  }
+
   // Input frames that type the keys, one per frame.
   static std::vector<InputFrame> Keys(const std::vector<int>& keys) {
     std::vector<InputFrame> frames;
@@ -708,12 +718,7 @@ TEST_F(MapEditorFileTest, UndoAndRedoGoThroughPaintEraseClearAndLoad) {
   }
   // A new change forgets what could be redone.
   Act(ClickAt(40, 40 + 40 * 7 + 16));  // UNDO
-  iSelectedLayer = 1;
-  iSelectedCode = 5;
-  MouseAt(CellX(1), CellY(1), true);
-  Frame();
-  MouseAt(10, 590);
-  Frame();
+  PaintCell(1, 5, 1, 1);
   const auto afterPaint = GridBytes();
   Act(ClickAt(40, 40 + 40 * 8 + 16));  // REDO: nothing
   EXPECT_EQ(GridBytes(), afterPaint);
@@ -890,14 +895,7 @@ TEST_F(MapEditorFileTest, ShareCarriesYourOwnBestWhenYouHaveOne) {
     MouseAt(10, 590);
     Prompt('L', {Keys({vk::Enter})});
     ASSERT_EQ(strCurrentMap, "Detour");
-    if (c.changed) {
-      iSelectedLayer = 0;
-      iSelectedCode = 2;
-      MouseAt(CellX(20), CellY(20), true);
-      Frame();
-      MouseAt(10, 590);
-      Frame();
-    }
+    if (c.changed) PaintCell(0, 2, 20, 20);
     backend().SetClipboardText("");
     backend().SetKeyHeld(vk::LeftCtrl, true);
     backend().TapKey('C');
