@@ -9,16 +9,19 @@
 #include "levels/hiscore.h"
 #include "levels/level_file.h"
 #include "levels/pars.h"
+#include "levels/share_code.h"
 #include "media/sprite_bank.h"
 #include "media/stick_fade.h"
 #include "platform/platform.h"
 #include "screens/best_replay.h"
+#include "screens/editor_check.h"
 #include "screens/map_editor_state.h"
 #include "screens/menu_button.h"
 #include "screens/pack_progress.h"
 #include "screens/paste_code.h"
 #include "screens/play_help.h"
 #include "screens/test_state.h"
+#include "solver/hint.h"
 #include "world/game_object.h"
 #include "world/grid_codes.h"
 
@@ -79,6 +82,35 @@ const std::optional<std::string>& BestMovesInPanel() {
       panelBest->moves = WatchableBest(strCurrentPack, level, PackFolder(strCurrentPack) + level);
   }
   return panelBest->moves;
+}
+
+// SHARE (Ctrl+C) stands between the page buttons and PASTE CODE.
+constexpr int kShareSlot = 19;
+constexpr float kShareY = 503.0f;
+
+// The share code of the level in the panel on the clipboard: with the
+// player's own best when it still makes that best, else with the pack's
+// known solution when it still finishes the level; the lines say how it went.
+std::vector<std::string> ShareLevelInPanel() {
+  if (iHoverLevel < 0 || iHoverLevel >= iLevelCount) return {"Point at a level to share it"};
+  const std::string& name = ListEntry(strLevelFiles, iHoverLevel);
+  std::string why;
+  const auto level = ReadBinaryLevel(PackFolder(strCurrentPack) + name, &why);
+  if (!level) return {"Cannot share \"" + name + "\": " + why};
+  SharedLevel shared{name, *level, BestMovesInPanel()};
+  const bool own = shared.solution.has_value();
+  if (!own) {
+    const std::string known = ReadKnownSolution(strCurrentPack, name);
+    if (!known.empty() && solver::KnownSolution::Follow(SolverGridOfLevel(*level), known))
+      shared.solution = known;
+  }
+  if (const auto refused = RefusedForSharing(shared)) return {"Cannot share \"" + name + "\": " + *refused};
+  const std::string code = EncodeShareCode(shared);
+  if (!SetClipboardText(code)) return {"The clipboard cannot be reached; the code is:", code};
+  return {"Share code of \"" + name + "\" copied (" + std::to_string(code.size()) + " characters)",
+          own               ? "It carries your own best"
+          : shared.solution ? "It carries a proven solution"
+                            : "It carries no solution"};
 }
 
 // Starts level k with the player's best played from its start (no info box).
@@ -382,6 +414,11 @@ void TLEVELSELECTION::UpdateExtras() {
     iPasteMessageFrames = 360;
     return;
   }
+  if ((ctrl && KeyHit('C') != 0) || MenuButton.Update(PasteX(), kShareY, kShareSlot) == 2) {
+    strPasteMessage = ShareLevelInPanel();
+    iPasteMessageFrames = 360;
+    return;
+  }
   const std::optional<std::string>& best = BestMovesInPanel();
   if (best && ((!ctrl && KeyHit(kWatchBestKey) != 0) ||
                MenuButton.Update(kWatchBestListX, kWatchBestListY, kWatchBestListSlot) == 2)) {
@@ -390,6 +427,7 @@ void TLEVELSELECTION::UpdateExtras() {
 }
 
 void TLEVELSELECTION::RenderExtras() const {
+  MenuButton.Render("SHARE", PasteX(), kShareY, kShareSlot);
   MenuButton.Render("PASTE CODE", PasteX(), kPasteY, kPasteSlot);
   if (BestMovesInPanel())
     MenuButton.Render("WATCH YOUR BEST", kWatchBestListX, kWatchBestListY, kWatchBestListSlot);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "levels/hiscore.h"
+#include "levels/share_code.h"
 #include "screens/play_help.h"
 #include "support/screen_fixture.h"
 
@@ -200,6 +201,50 @@ TEST_F(BestReplayTest, WatchingFromTheListPlaysTheBestWithoutTheInfoBox) {
   ASSERT_TRUE(FramesUntil([] { return iMovesMade >= 1; }));
   Tap('A');
   EXPECT_EQ(iWatching, 0);
+}
+
+// The list's SHARE: the code of the level in the panel, with your own best
+// when it still makes that best, else with the pack's known solution when it
+// still finishes the level.
+TEST_F(BestReplayTest, ListShareCarriesYourOwnBestElseAProvenSolution) {
+  const struct {
+    const char* name;
+    const char* moves;     // stored beside the best of 4 moves, nullptr none
+    const char* solution;  // the pack's known solution, nullptr none
+    std::optional<std::string> carried;
+    const char* told;
+  } cases[] = {
+      {"your own best", "LRRR", "LLRRRR", "LRRR", "It carries your own best"},
+      {"the pack's solution", nullptr, "LRRR", "LRRR", "It carries a proven solution"},
+      {"a known solution that no longer finishes", "LRRLRR", "RR", std::nullopt, "It carries no solution"},
+  };
+  WriteLevel(kPack, kLevel, std::string("StartText=Detour|Left first.|\n") + kDetour);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all("Media/Hiscores");
+    std::filesystem::remove_all("Media/Solutions");
+    std::filesystem::create_directories("Media/Hiscores");
+    std::filesystem::create_directories("Media/Solutions");
+    WriteWholeFile(HiscoreFile(kPack), "01 Level=4\r\n");
+    if (c.moves != nullptr)
+      WriteWholeFile(BestMovesFile(kPack), std::string(kLevel) + "=" + c.moves + "\r\n");
+    if (c.solution != nullptr)
+      WriteWholeFile("Media/Solutions/Tibbit Glenrow 2.txt", std::string(kLevel) + "=" + c.solution + "\r\n");
+    ShowList();
+    backend().SetClipboardText("");
+    backend().SetKeyHeld(vk::LeftCtrl, true);
+    Tap('C');
+    backend().SetKeyHeld(vk::LeftCtrl, false);
+    Frame();
+    std::string why;
+    const auto shared = DecodeShareCode(backend().GetClipboardText(), &why);
+    ASSERT_TRUE(shared.has_value()) << why;
+    EXPECT_EQ(shared->name, kLevel);
+    EXPECT_EQ(shared->level.startText, "Detour|Left first.|");
+    EXPECT_EQ(shared->solution, c.carried);
+    EXPECT_TRUE(Drawn(c.told));
+    EXPECT_EQ(strActiveState, "LEVELSELECTION");
+  }
 }
 
 }  // namespace
