@@ -192,11 +192,12 @@ class ReachableSpace {
 
 // What a solution does, command by command.
 struct SolutionTrace {
-  int pushes = 0;   // commands that set at least one block moving
-  int rolls = 0;    // boulder movements
-  int smashes = 0;  // crates burst
-  int slides = 0;   // commands in which the player slid on ice
-  int chains = 0;   // commands that moved two boulders or more
+  int pushes = 0;    // commands that set at least one block moving
+  int rolls = 0;     // boulder movements
+  int smashes = 0;   // crates burst
+  int pitFills = 0;  // blocks dropped into a hole, filling it
+  int slides = 0;    // commands in which the player slid on ice
+  int chains = 0;    // commands that moved two boulders or more
   bool doorOpened = false;
   bool crystalStopsBlock = false;  // a block on the move came to rest against a crystal
   std::vector<bool> moved;         // per layer-1 object: moved at some point
@@ -224,8 +225,19 @@ SolutionTrace TraceSolution(const solver::Grid& grid, const std::string& solutio
       const auto& b = after.objects[i];
       if (objects[i].kind == solver::Kind::Door && a.visible && !b.visible) trace.doorOpened = true;
       if (!IsBlock(objects[i].kind)) continue;
-      if (a.visible && !b.visible && objects[i].kind == solver::Kind::Crate) {
-        ++trace.smashes;
+      if (a.visible && !b.visible) {
+        // A block that vanished where a hole was filled in this command fell
+        // into it; a crate that vanished anywhere else was burst.
+        bool fell = false;
+        for (std::size_t p = 0; p < level.pits().size(); ++p) {
+          fell = fell || (level.pits()[p] == solver::Level::AreaIndex(b.x, b.y) && !before.pitsFilled[p] &&
+                          after.pitsFilled[p]);
+        }
+        if (fell) {
+          ++trace.pitFills;
+        } else if (objects[i].kind == solver::Kind::Crate) {
+          ++trace.smashes;
+        }
         trace.moved[i] = true;  // used up, not idle
       }
       if (!a.visible || (a.x == b.x && a.y == b.y)) continue;
@@ -334,6 +346,8 @@ std::vector<std::string> Mechanics(const LevelData& data, const solver::Level& l
   if (trace.rolls > 0) found.insert("roll");
   if (trace.chains > 0) found.insert("chain");
   if (trace.smashes > 0) found.insert("smash");
+  if (!level.pits().empty()) found.insert("pit");
+  if (trace.pitFills > 0) found.insert("fill");
   if (trace.doorOpened) found.insert("door_opens");
   if (trace.crystalStopsBlock) found.insert("crystal_stopper");
   return {found.begin(), found.end()};
@@ -656,6 +670,7 @@ int RunAnalyseCommand(const std::vector<std::string>& args) {
     row["pushes"] = trace.pushes;
     row["rolls"] = trace.rolls;
     row["smashes"] = trace.smashes;
+    row["pit_fills"] = trace.pitFills;
     row["any_pushes"] = anyTrace.pushes;
     row["idle_blocks"] = IdleBlocks(grid, par.solution, trace);
     row["crystal_stops_block"] = trace.crystalStopsBlock;

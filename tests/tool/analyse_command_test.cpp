@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,44 @@ TEST_F(AnalyseCommandTest, FiguresOfSmallRooms) {
     EXPECT_EQ(row["dead_share"].get<double>() > 0.0, c.someDead) << c.what;
     EXPECT_EQ(row["trap_steps"].get<int>() > 0, c.traps) << c.what;
     EXPECT_LE(row["any"].get<int>(), row["par"].get<int>()) << c.what;
+  }
+}
+
+// A block that falls into a hole fills it: counted apart from crates burst by
+// a boulder, so a pit level's smashes mean what they mean everywhere else.
+TEST_F(AnalyseCommandTest, BlocksDroppedIntoHolesAreFillsNotSmashes) {
+  struct Case {
+    const char* what;
+    const char* level;
+    int smashes;
+    int fills;
+    std::vector<std::string> mechanics;  // present
+    std::vector<std::string> absent;
+  };
+  const Case cases[] = {
+      {"crate into the hole", "#######\n#PC_.K#\n#######\n", 0, 1, {"pit", "fill", "push"}, {"smash"}},
+      {"stone into the hole", "#######\n#PS_.K#\n#######\n", 0, 1, {"pit", "fill"}, {"smash"}},
+      // The boulder bursts the crate and rolls on into the hole.
+      {"boulder through a crate into the hole",
+       "#########\n#PB.C_.K#\n#########\n",
+       1,
+       1,
+       {"pit", "fill", "smash", "roll"},
+       {}},
+      // A hole that is never used still counts as held, not as filled.
+      {"hole aside", "#######\n#PC..K#\n#_....#\n#######\n", 0, 0, {"pit"}, {"fill", "smash"}},
+      {"no hole", "########\n#PB.C.##\n####.###\n####K###\n########\n", 1, 0, {"smash"}, {"pit", "fill"}},
+  };
+  for (const Case& c : cases) {
+    const auto row = Analyse(Write(std::string(c.what) + ".txt", c.level));
+    ASSERT_TRUE(row.value("solvable", false)) << c.what << ": " << row.dump();
+    EXPECT_EQ(row["smashes"], c.smashes) << c.what;
+    EXPECT_EQ(row["pit_fills"], c.fills) << c.what;
+    const auto& mechanics = row["mechanics"];
+    for (const auto& m : c.mechanics)
+      EXPECT_NE(std::find(mechanics.begin(), mechanics.end(), m), mechanics.end()) << c.what << ": " << m;
+    for (const auto& m : c.absent)
+      EXPECT_EQ(std::find(mechanics.begin(), mechanics.end(), m), mechanics.end()) << c.what << ": " << m;
   }
 }
 
