@@ -3,7 +3,8 @@
 # the game font, builds into build/, then runs the game or the tests.
 #   scripts/setup.sh          set up and build
 #   scripts/setup.sh --run    ... then start the game from the repository folder
-#   scripts/setup.sh --test   ... then run every test with ctest, then the unit tests under
+#   scripts/setup.sh --test   ... then run every test with ctest, the browser build's tests
+#                             (scripts/web.sh test; WEB_TESTS=0 leaves them out), then the unit tests under
 #                             ASan+UBSan and each fuzz target for 30 s (scripts/sanitize_and_fuzz.sh;
 #                             SANITIZE_AND_FUZZ=0 leaves that out)
 set -euo pipefail
@@ -56,6 +57,8 @@ case "$mode" in
   --run) exec ./build/tibbit-glenrow-2 "$@" ;;
   --test)
     (cd build && ctest --output-on-failure -j"$jobs")
+    # The browser build played in headless Chromium (WEB_TESTS=0 leaves it out).
+    [ "${WEB_TESTS:-1}" = "0" ] || scripts/web.sh test
     [ "${SANITIZE_AND_FUZZ:-1}" = "0" ] || scripts/sanitize_and_fuzz.sh
     ;;
 esac

@@ -185,41 +185,49 @@ int TAPP::Execute() {
     throw ProgramExit{1};
   }
 
-  while (OnUpdate() != 0) {
-    ++iFrameCounter;
-    if (iFrameCounter >= iFramesPerSlice) {
-      while (Millisecs() < iSliceStart + 100) Delay(1);
-      iSliceStart = Millisecs();
-      iFrameCounter = 0;
-    }
+  // The platform runs the frames (a loop here, paced by the page's own
+  // frames in a browser).
+  RunFrames([this, placement] {
+    if (OneFrame()) return true;
+    StorePlacement(strSettingsFile, placement);
+    OnExit();
+    return false;
+  });
+  return 0;
+}
 
-    if (KeyDown(vk::LeftCtrl) && KeyDown('X')) break;
-    if (AppTerminate() || QuitSignalled()) break;
-    if (FullScreenToggleRequested()) ToggleFullScreen();
-
-    if (AppSuspended()) {
-      SoundBank.PauseMusic();
-      // Frozen, but a close request or the system's end still ends the game.
-      bool quit = false;
-      while (AppSuspended() && !quit) {
-        quit = AppTerminate() || QuitSignalled();
-        OnRender();
-        SpriteBank.QDraw(strCursorID, static_cast<float>(MouseX()), static_cast<float>(MouseY()), 0);
-        Flip(kFlipVSync);
-        Delay(1);
-      }
-      SoundBank.ResumeMusic();
-      if (quit) break;
-    }
-
-    OnRender();
-    DrawPointer(iCursorRotation);
-    Flip(kFlipVSync);
+bool TAPP::OneFrame() {
+  if (OnUpdate() == 0) return false;
+  ++iFrameCounter;
+  if (iFrameCounter >= iFramesPerSlice) {
+    while (Millisecs() < iSliceStart + 100) Delay(1);
+    iSliceStart = Millisecs();
+    iFrameCounter = 0;
   }
 
-  StorePlacement(strSettingsFile, placement);
-  OnExit();
-  return 0;
+  if (KeyDown(vk::LeftCtrl) && KeyDown('X')) return false;
+  if (AppTerminate() || QuitSignalled()) return false;
+  if (FullScreenToggleRequested()) ToggleFullScreen();
+
+  if (AppSuspended()) {
+    SoundBank.PauseMusic();
+    // Frozen, but a close request or the system's end still ends the game.
+    bool quit = false;
+    while (AppSuspended() && !quit) {
+      quit = AppTerminate() || QuitSignalled();
+      OnRender();
+      SpriteBank.QDraw(strCursorID, static_cast<float>(MouseX()), static_cast<float>(MouseY()), 0);
+      Flip(kFlipVSync);
+      Delay(1);
+    }
+    SoundBank.ResumeMusic();
+    if (quit) return false;
+  }
+
+  OnRender();
+  DrawPointer(iCursorRotation);
+  Flip(kFlipVSync);
+  return true;
 }
 
 int TAPP::RestartGraphics() {

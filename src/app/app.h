@@ -26,6 +26,9 @@ class TAPP {
   virtual int OnUpdate();
   virtual int OnExit() = 0;
   virtual int Execute();
+  // One frame of the main loop: update, the shell's keys, render, present.
+  // false when the program is to end.
+  bool OneFrame();
   static int RestartGraphics();
   // Window to full screen or back (F11, Alt+Enter), stored in the settings
   // as the options menu stores it.

@@ -223,6 +223,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
   if (lockFd >= 0) close(lockFd);
   if (!ok) return Fail(error, std::strerror(saved));
   SyncFolder(folder);
+  FilesWritten();
   return true;
 }
 

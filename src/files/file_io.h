@@ -31,7 +31,8 @@ std::optional<std::string> ReadFileStart(const std::string& path, std::size_t ma
 // *error, when given, then says why ("Permission denied", "No space left on
 // device"). Temporary files that an interrupted save left in the folder are
 // removed, and the folder is synced after the rename so that a finished save
-// survives a power cut.
+// survives a power cut; then the platform is told (FilesWritten), so a store
+// of its own keeps the file too.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);
 
 // Serialises the read, change and replacement of a file among processes

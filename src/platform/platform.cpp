@@ -35,7 +35,32 @@ std::uint64_t NextRandom() {
   return x * 0x2545F4914F6CDD1Dull;
 }
 
+// Work that runs whole at its first slice.
+class WholeWork : public SlicedWork {
+ public:
+  explicit WholeWork(SlicedWorkBody work) : work_(std::move(work)) {}
+  void Resume(int /*milliseconds*/) override {
+    if (!work_) return;
+    const SlicedWorkBody work = std::move(work_);
+    work_ = nullptr;
+    work([] {});
+  }
+  bool Finished() const override { return !work_; }
+
+ private:
+  SlicedWorkBody work_;
+};
+
 }  // namespace
+
+void PlatformBackend::RunFrames(const std::function<bool()>& frame) {
+  while (frame()) {
+  }
+}
+
+std::unique_ptr<SlicedWork> PlatformBackend::StartSlicedWork(SlicedWorkBody work) {
+  return std::make_unique<WholeWork>(std::move(work));
+}
 
 std::unique_ptr<PlatformBackend> SetPlatformBackend(std::unique_ptr<PlatformBackend> backend) {
   std::swap(BackendSlot(), backend);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,6 +89,17 @@ constexpr int PadStickRight = 213;
 constexpr int PadStickLeft = 214;
 constexpr int KeyCount = 256;
 }  // namespace vk
+
+// Long work that shares the frame loop's thread: each Resume runs it for
+// about the given time, the work calling its pause function often (a pause
+// past the slice's time hands the thread back to the caller of Resume).
+class SlicedWork {
+ public:
+  virtual ~SlicedWork() = default;
+  virtual void Resume(int milliseconds) = 0;
+  virtual bool Finished() const = 0;
+};
+using SlicedWorkBody = std::function<void(const std::function<void()>& pause)>;
 
 struct Rgb {
   int r = 255;
@@ -224,6 +236,21 @@ class PlatformBackend {
   virtual bool SetClipboardText(const std::string& text) = 0;
   virtual void WriteDebugLine(const std::string& text) = 0;
   virtual void WriteStdout(const std::string& line) = 0;
+
+  // --- running ---
+  // Runs the program's frames: calls frame until it returns false. Here a
+  // plain loop; a browser page gives its thread back to the browser between
+  // frames.
+  virtual void RunFrames(const std::function<bool()>& frame);
+  // Files were written (a save replaced them): a platform that keeps files
+  // in a store of its own writes them through to it now.
+  virtual void FilesWritten() {}
+  // Whether long work may run on a thread of its own. Where it may not, it
+  // runs in slices between frames (StartSlicedWork).
+  virtual bool ThreadsAvailable() const { return true; }
+  // Where nothing can suspend the work midway, the first Resume runs it to
+  // its end and pause does nothing.
+  virtual std::unique_ptr<SlicedWork> StartSlicedWork(SlicedWorkBody work);
 };
 
 // Installs the backend every free function uses; returns the previous one.
@@ -348,3 +375,11 @@ inline void Notify(const std::string& text) { Platform().Notify(text); }
 inline std::string GetClipboardText() { return Platform().GetClipboardText(); }
 inline bool SetClipboardText(const std::string& text) { return Platform().SetClipboardText(text); }
 inline void Print(const std::string& line) { Platform().WriteStdout(line); }
+inline void RunFrames(const std::function<bool()>& frame) { Platform().RunFrames(frame); }
+inline void FilesWritten() {
+  if (HasPlatformBackend()) Platform().FilesWritten();
+}
+inline bool ThreadsAvailable() { return !HasPlatformBackend() || Platform().ThreadsAvailable(); }
+inline std::unique_ptr<SlicedWork> StartSlicedWork(SlicedWorkBody work) {
+  return Platform().StartSlicedWork(std::move(work));
+}

@@ -117,6 +117,7 @@ Hint FindHint(const Grid& grid, const RestState& from, const HintOptions& option
   solve.start = &from;
   solve.maxStates = options.maxStates;
   solve.cancel = options.cancel;
+  solve.pause = options.pause;
   solve.allCrystals = true;
   solve.learnt = memory != nullptr ? &memory->all : nullptr;
   solve.learnThoroughly = options.learnThoroughly;
@@ -240,6 +241,8 @@ HintWorker::~HintWorker() {
   }
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
+  // A cancelled search ends within its next slice.
+  while (slice_ && !slice_->Finished()) slice_->Resume(kSliceMs);
 }
 
 void HintWorker::Ask(const Grid& grid, const RestState& from, int ticket, long maxStates) {
@@ -249,12 +252,15 @@ void HintWorker::Ask(const Grid& grid, const RestState& from, int ticket, long m
     newest_ = ticket;
     done_.reset();
     cancel_ = true;  // the search running now, if any, is outdated
-    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    if (!sliced_ && !thread_.joinable()) thread_ = std::thread([this] { Run(); });
   }
   wake_.notify_all();
 }
 
 void HintWorker::Prepare(const Grid& grid, const RestState& start) {
+  // Without a thread of its own a search ahead would take the frames' time
+  // while the player is not asking; the requests then learn for themselves.
+  if (sliced_) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     preparation_ = Job{grid, start, 0, kHintStateCap};
@@ -266,6 +272,7 @@ void HintWorker::Prepare(const Grid& grid, const RestState& start) {
 }
 
 std::optional<Hint> HintWorker::Take(int* ticket) {
+  if (sliced_) RunSlice();
   std::lock_guard<std::mutex> lock(mutex_);
   if (!done_ || done_->first != newest_) return std::nullopt;
   if (ticket != nullptr) *ticket = done_->first;
@@ -306,6 +313,30 @@ void HintWorker::Hold(bool held) {
   wake_.notify_all();
 }
 
+Hint HintWorker::Search(const Job& job, std::function<void()> pause) {
+  HintOptions options;
+  options.maxStates = job.maxStates;
+  options.cancel = &cancel_;
+  options.memory = &memory_;
+  options.pause = std::move(pause);
+  try {
+    return FindHint(job.grid, job.from, options);
+  } catch (const std::bad_alloc&) {
+    // Play goes on; the player hears that this one cannot be decided here.
+    Hint hint;
+    hint.verdict = Hint::Verdict::TooLarge;
+    return hint;
+  }
+}
+
+// Called with the lock not held.
+void HintWorker::Finish(const Job& job, Hint hint) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  running_ = false;
+  if (hint.verdict != Hint::Verdict::Cancelled && job.ticket == newest_)
+    done_.emplace(job.ticket, std::move(hint));
+}
+
 void HintWorker::Run() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
@@ -328,23 +359,31 @@ void HintWorker::Run() {
     cancel_ = false;
     running_ = true;
     lock.unlock();
-    HintOptions options;
-    options.maxStates = job.maxStates;
-    options.cancel = &cancel_;
-    options.memory = &memory_;
-    Hint hint;
-    try {
-      hint = FindHint(job.grid, job.from, options);
-    } catch (const std::bad_alloc&) {
-      // Play goes on; the player hears that this one cannot be decided here.
-      hint = Hint{};
-      hint.verdict = Hint::Verdict::TooLarge;
-    }
+    Hint hint = Search(job, nullptr);
+    Finish(job, std::move(hint));
     lock.lock();
-    running_ = false;
-    if (hint.verdict != Hint::Verdict::Cancelled && job.ticket == newest_)
-      done_.emplace(job.ticket, std::move(hint));
   }
+}
+
+// One slice of the searching, without a thread: the search running goes on
+// (an outdated one sees its cancel and ends), or the newest request starts.
+void HintWorker::RunSlice() {
+  if (!slice_) {
+    std::optional<Job> job;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!pending_ || held_) return;
+      job = std::move(pending_);
+      pending_.reset();
+      cancel_ = false;
+      running_ = true;
+    }
+    slice_ = StartSlicedWork([this, job = std::move(*job)](const std::function<void()>& pause) {
+      Finish(job, Search(job, pause));
+    });
+  }
+  slice_->Resume(kSliceMs);
+  if (slice_->Finished()) slice_.reset();
 }
 
 }  // namespace solver

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/platform.h"
 #include "solver/solver.h"
 #include "solver/solver_model.h"
 
@@ -58,6 +60,7 @@ struct HintMemory {
 struct HintOptions {
   long maxStates = kHintStateCap;
   const std::atomic<bool>* cancel = nullptr;
+  std::function<void()> pause;  // as SolveOptions::pause
   // Kept between requests; emptied when the grid is another level's.
   HintMemory* memory = nullptr;
   // Learn all a search can teach (see SolveOptions::learnThoroughly).
@@ -102,9 +105,12 @@ class KnownSolution {
 
 // A worker thread for hint searches. Ask hands it a search and returns at
 // once; a newer Ask ends the older search, whose answer is never handed out.
+// Where the platform has no threads for it, the search runs in slices
+// instead, one in each call of Take (the game asks once a frame).
 class HintWorker {
  public:
-  HintWorker() = default;
+  HintWorker() : HintWorker(!ThreadsAvailable()) {}
+  explicit HintWorker(bool sliced) : sliced_(sliced) {}
   ~HintWorker();
   HintWorker(const HintWorker&) = delete;
   HintWorker& operator=(const HintWorker&) = delete;
@@ -113,7 +119,8 @@ class HintWorker {
   // Searches the level from its start while no request waits, to learn what
   // makes later requests quick (once per level; a request made meanwhile
   // waits for it rather than end it). Requests of the same level share what
-  // each search learnt.
+  // each search learnt. Not where searches run in slices: there it would take
+  // the frames' time while nobody asks.
   void Prepare(const Grid& grid, const RestState& start);
   // The answer to the newest request, once, when it is ready.
   std::optional<Hint> Take(int* ticket);
@@ -134,6 +141,14 @@ class HintWorker {
   };
   void Run();
   void RunPreparation(const Job& job);
+  Hint Search(const Job& job, std::function<void()> pause);
+  void Finish(const Job& job, Hint hint);
+  void RunSlice();
+
+  // Time a slice of a search takes from its frame.
+  static constexpr int kSliceMs = 6;
+  const bool sliced_;
+  std::unique_ptr<SlicedWork> slice_;
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;

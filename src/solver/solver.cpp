@@ -6,6 +6,7 @@
 #include <bit>
 #include <cassert>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -94,7 +95,13 @@ class ZeroedMemory {
     }
     const std::size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
     void* memory = mremap(data_, bytes_, rounded, MREMAP_MAYMOVE);
-    if (memory == MAP_FAILED) throw std::bad_alloc();
+    if (memory == MAP_FAILED) {
+      // Where the system cannot move pages, a new block and a copy.
+      ZeroedMemory bigger(rounded);
+      std::memcpy(bigger.data_, data_, bytes_);
+      *this = std::move(bigger);
+      return;
+    }
     data_ = static_cast<std::uint8_t*>(memory);
     bytes_ = rounded;
     madvise(data_, bytes_, MADV_HUGEPAGE);
@@ -231,7 +238,7 @@ class StateStore {
 
   // A new index of this many slots holding every state.
   void Rebuild(std::uint64_t slots) {
-    slots = std::min<std::uint64_t>(slots, 0x7FFFFFFFu);
+    slots = std::min<std::uint64_t>({slots, 0x7FFFFFFFu, SIZE_MAX / sizeof(std::uint32_t)});
     slots_ = slots;
     limit_ = static_cast<std::uint32_t>(static_cast<double>(slots) * kMaxLoad);
     // The state numbers take the low bits they need; the tag takes the rest.
@@ -239,7 +246,7 @@ class StateStore {
     tagBits_ = std::max(0, 32 - numberBits);
     tagMask_ = tagBits_ == 0 ? 0u : (1u << tagBits_) - 1;
     index_ = ZeroedMemory(0);  // the old index goes before the new one comes
-    index_ = ZeroedMemory(slots * sizeof(std::uint32_t));
+    index_ = ZeroedMemory(static_cast<std::size_t>(slots * sizeof(std::uint32_t)));
     std::uint32_t* table = Slots();
     // In batches: the slots of a batch are on their way from memory together.
     constexpr std::uint32_t kBatch = 32;
@@ -543,6 +550,7 @@ class Search {
       store_.Close(s);
       ++expanded_;
       ReportProgress(f);
+      if (options_.pause && (expanded_ & 0xFFF) == 0) options_.pause();
       const std::uint32_t parent = store_.parent(s);
       if (parent != kNone) store_.PrefetchState(parent);
       Expand(s, cost, waits, f, parent);

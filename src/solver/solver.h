@@ -66,6 +66,9 @@ struct SolveOptions {
   const RestState* start = nullptr;
   // Another thread sets it to end the search early; the result then says gaveUp.
   const std::atomic<bool>* cancel = nullptr;
+  // Called every few thousand states: a search sharing its thread with the
+  // game's frames hands the thread back here.
+  std::function<void()> pause;
   // Bounds learnt by earlier searches of this level for the same goal: the
   // search takes them into account, and adds what it learns once settled.
   LearntBounds* learnt = nullptr;

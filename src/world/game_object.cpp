@@ -1,7 +1,6 @@
 #include "world/game_object.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -287,12 +286,19 @@ int TGAMEOBJECT::TryToMove(int d) {
 
 namespace {
 
+// A float's bits (memcpy rather than std::bit_cast, which the browser
+// build's standard library lacks).
+std::uint32_t Bits(float value) {
+  std::uint32_t bits = 0;
+  static_assert(sizeof bits == sizeof value);
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
 // The fields a record holds, compared bit for bit (a float's sign of zero too).
 bool SameState(const TOBJECTBACKUP& a, const TOBJECTBACKUP& b) {
-  return std::bit_cast<std::uint32_t>(a.fXPos) == std::bit_cast<std::uint32_t>(b.fXPos) &&
-         std::bit_cast<std::uint32_t>(a.fYPos) == std::bit_cast<std::uint32_t>(b.fYPos) &&
-         a.iState == b.iState && a.iDirection == b.iDirection &&
-         std::bit_cast<std::uint32_t>(a.fAmountMoved) == std::bit_cast<std::uint32_t>(b.fAmountMoved) &&
+  return Bits(a.fXPos) == Bits(b.fXPos) && Bits(a.fYPos) == Bits(b.fYPos) && a.iState == b.iState &&
+         a.iDirection == b.iDirection && Bits(a.fAmountMoved) == Bits(b.fAmountMoved) &&
          a.iVisible == b.iVisible && a.iMoveQue == b.iMoveQue;
 }
 

@@ -168,6 +168,8 @@ TEST_F(HintTest, RedoEndsWhereTheUndoneMoveEnded) {
   }
 }
 
+// On a thread, and in slices taken by Take where the platform has no threads
+// for it (the headless platform runs a sliced search whole in one slice).
 TEST_F(HintTest, WorkerHandsOutOnlyTheNewestAnswer) {
   const auto level = ParseTestLevel(kNookLevel);
   const solver::Grid grid = SolverGridOf(level);
@@ -176,30 +178,64 @@ TEST_F(HintTest, WorkerHandsOutOnlyTheNewestAnswer) {
   solver::RestState aside = start;
   aside.player.x += 1;  // one step right of the start
 
-  solver::HintWorker worker;
-  worker.Hold(true);
-  worker.Ask(grid, start, 1);
-  worker.Ask(grid, aside, 2);
-  EXPECT_TRUE(worker.Busy());
-  int ticket = 0;
-  EXPECT_FALSE(worker.Take(&ticket).has_value()) << "held: nothing searched yet";
-  worker.Hold(false);
-  std::optional<solver::Hint> hint;
-  for (int i = 0; i < 5000 && !hint; ++i) {
-    hint = worker.Take(&ticket);
-    if (!hint) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ASSERT_TRUE(hint.has_value());
-  EXPECT_EQ(ticket, 2) << "the older request was dropped";
-  EXPECT_EQ(hint->remaining, 3);
-  EXPECT_FALSE(worker.Take(&ticket).has_value()) << "an answer is handed out once";
+  for (const bool sliced : {false, true}) {
+    SCOPED_TRACE(sliced ? "in slices" : "on a thread");
+    solver::HintWorker worker(sliced);
+    worker.Hold(true);
+    worker.Ask(grid, start, 1);
+    worker.Ask(grid, aside, 2);
+    EXPECT_TRUE(worker.Busy());
+    int ticket = 0;
+    EXPECT_FALSE(worker.Take(&ticket).has_value()) << "held: nothing searched yet";
+    worker.Hold(false);
+    std::optional<solver::Hint> hint;
+    for (int i = 0; i < 5000 && !hint; ++i) {
+      hint = worker.Take(&ticket);
+      if (!hint) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(hint.has_value());
+    EXPECT_EQ(ticket, 2) << "the older request was dropped";
+    EXPECT_EQ(hint->remaining, 3);
+    EXPECT_FALSE(worker.Take(&ticket).has_value()) << "an answer is handed out once";
+    EXPECT_FALSE(worker.Busy());
 
-  worker.Hold(true);
-  worker.Ask(grid, start, 3);
-  worker.Cancel();
-  worker.Hold(false);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(worker.Take(&ticket).has_value()) << "a cancelled request never answers";
+    worker.Hold(true);
+    worker.Ask(grid, start, 3);
+    worker.Cancel();
+    worker.Hold(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(worker.Take(&ticket).has_value()) << "a cancelled request never answers";
+  }
+}
+
+// A search that shares its thread with the frames is handed back often, and
+// the pauses change nothing of what it finds.
+TEST_F(HintTest, SearchPausesAlongTheWay) {
+  // A crate that cannot move shuts the key in: the search goes through the
+  // positions of the other crates until its cap.
+  const auto level = ParseTestLevel(R"(
+############
+#P.........#
+#.C.C.C.C..#
+#..........#
+#.C.C.C.C..#
+#.........##
+#........CK#
+############
+)");
+  const solver::Grid grid = SolverGridOf(level);
+  solver::SolveOptions options;
+  options.maxStates = 50000;
+  const solver::SolveResult plain = solver::Solve(grid, options);
+  long pauses = 0;
+  options.pause = [&pauses] { ++pauses; };
+  const solver::SolveResult paused = solver::Solve(grid, options);
+  EXPECT_TRUE(plain.gaveUp);
+  EXPECT_GT(plain.states, 4096) << "the level is too small to show the pauses";
+  EXPECT_EQ(pauses, paused.states / 4096);
+  EXPECT_EQ(paused.solvable, plain.solvable);
+  EXPECT_EQ(paused.moves, plain.moves);
+  EXPECT_EQ(paused.solution, plain.solution);
 }
 
 // --- the shipped packs -----------------------------------------------------------

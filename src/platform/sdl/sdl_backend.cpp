@@ -19,6 +19,12 @@
 
 #include "platform/common/file_read.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "platform/web/web_page.h"
+#endif
+
 namespace {
 
 // A sound's samples, read through the checked reader: the mixer's own open
@@ -457,7 +463,17 @@ void WatchForLostDisplay() {
 
 }  // namespace
 
-SdlBackend::SdlBackend() : start_(std::chrono::steady_clock::now()) { InstallQuitSignals(); }
+SdlBackend::SdlBackend() : start_(std::chrono::steady_clock::now()) {
+  InstallQuitSignals();
+#ifdef __EMSCRIPTEN__
+  web::StartUp();
+  // In a page SDL's software renderer draws: its frames are plain pixels
+  // that screen grabs read back as shown.
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  // Touches are taps and swipes (HandleTouch), not a mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+#endif
+}
 
 bool SdlBackend::StartVideo() {
   if (videoReady_) return true;
@@ -528,6 +544,18 @@ bool SdlBackend::OpenGraphics(int width, int height, int depth, int hertz) {
   // left it (within the screen), and the graphics scale to fit it. On a
   // hi-DPI screen the window has as many pixels as the screen gives it, so
   // the picture is scaled once, by the game, and stays sharp.
+#ifdef __EMSCRIPTEN__
+  // The page scales the canvas to its window and owns full screen: the
+  // canvas keeps the graphics size.
+  fullScreen_ = depth != 0;
+  window_ =
+      SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, 0);
+  if (window_ == nullptr) {
+    std::cerr << "Could not open a " << width << " x " << height << " canvas: " << SDL_GetError() << "\n";
+    return false;
+  }
+  if (fullScreen_ != web::FullScreen()) web::SetFullScreen(fullScreen_);
+#else
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   int w = windowW_ > 0 ? windowW_ : width, h = windowH_ > 0 ? windowH_ : height;
   Uint32 windowFlags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -554,6 +582,7 @@ bool SdlBackend::OpenGraphics(int width, int height, int depth, int hertz) {
   }
   if (fullScreen_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_SetWindowMinimumSize(window_, std::max(1, width / 4), std::max(1, height / 4));
+#endif
 
   renderer_ = CreateRenderer(window_, width, height);
   if (renderer_ == nullptr) {
@@ -941,7 +970,13 @@ void SdlBackend::PaceTo(int hertz) {
   const auto period = std::chrono::microseconds(1000000 / std::max(hertz, 1));
   const auto now = clock::now();
   if (nextPacedFrame_ > now) {
+#ifdef __EMSCRIPTEN__
+    // The page's thread goes back to the browser meanwhile.
+    emscripten_sleep(static_cast<unsigned>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(nextPacedFrame_ - now).count()));
+#else
     std::this_thread::sleep_until(nextPacedFrame_);
+#endif
     nextPacedFrame_ += period;
   } else {
     // Fell behind (or first frame): start pacing again from now.
@@ -979,8 +1014,16 @@ void SdlBackend::Present() {
 void SdlBackend::Flip(int sync) {
   if (renderer_ != nullptr) {
     Present();
+#ifdef __EMSCRIPTEN__
+    web::FramePresented();
+    // The page's frames pace the game; a second present within one (a screen
+    // running frames of its own, the start-up logo) waits for the next.
+    static_cast<void>(sync);
+    if (presentsThisFrame_++ > 0) PaceTo(hertz_);
+#else
     // Without a synchronised renderer (software, Xvfb) presents are paced.
     if (sync == kFlipPaced || (sync != kFlipNoSync && !rendererVSync_)) PaceTo(hertz_);
+#endif
   } else {
     PaceTo(hertz_);
   }
@@ -1099,7 +1142,12 @@ void SdlBackend::PollSystem() {
       case SDL_KEYUP: {
         const bool down = event.type == SDL_KEYDOWN;
         if (down && FullScreenKey(event)) {
+#ifdef __EMSCRIPTEN__
+          // The page's full screen: nothing to reopen, nothing to store.
+          if (!event.key.repeat) web::SetFullScreen(!web::FullScreen());
+#else
           if (!event.key.repeat) fullScreenToggle_ = true;
+#endif
           break;
         }
         const int key = VirtualKey(event.key.keysym);
@@ -1136,6 +1184,12 @@ void SdlBackend::PollSystem() {
       case SDL_WINDOWEVENT:
         HandleWindowEvent(event);
         break;
+#ifdef __EMSCRIPTEN__
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+        HandleTouch(event);
+        break;
+#endif
       default:
         break;
     }
@@ -1406,7 +1460,12 @@ int SdlBackend::Millisecs() {
 }
 
 void SdlBackend::Delay(int milliseconds) {
+#ifdef __EMSCRIPTEN__
+  // The page's thread goes back to the browser meanwhile.
+  emscripten_sleep(static_cast<unsigned>(std::max(milliseconds, 0)));
+#else
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+#endif
   // Keep the window responsive while the game waits.
   if (window_ != nullptr) SDL_PumpEvents();
 }
@@ -1424,6 +1483,10 @@ void SdlBackend::Notify(const std::string& text) {
 }
 
 std::string SdlBackend::GetClipboardText() {
+#ifdef __EMSCRIPTEN__
+  // SDL keeps a clipboard of its own in a page; the browser's is the player's.
+  if (std::optional<std::string> text = web::ReadClipboard()) return *text;
+#endif
   if (!videoReady_ || SDL_HasClipboardText() != SDL_TRUE) return "";
   char* text = SDL_GetClipboardText();
   if (text == nullptr) return "";
@@ -1433,6 +1496,9 @@ std::string SdlBackend::GetClipboardText() {
 }
 
 bool SdlBackend::SetClipboardText(const std::string& text) {
+#ifdef __EMSCRIPTEN__
+  web::WriteClipboard(text);
+#endif
   return videoReady_ && SDL_SetClipboardText(text.c_str()) == 0;
 }
 
@@ -1441,3 +1507,52 @@ void SdlBackend::WriteDebugLine(const std::string& text) {
 }
 
 void SdlBackend::WriteStdout(const std::string& line) { std::cout << line << std::endl; }
+
+#ifdef __EMSCRIPTEN__
+// --- the page -------------------------------------------------------------------
+
+void SdlBackend::RunFrames(const std::function<bool()>& frame) {
+  web::RunFrames(frame, [this] { presentsThisFrame_ = 0; });
+}
+
+void SdlBackend::FilesWritten() { web::SaveFiles(); }
+
+bool SdlBackend::ThreadsAvailable() const { return web::ThreadsAllowed(); }
+
+std::unique_ptr<SlicedWork> SdlBackend::StartSlicedWork(SlicedWorkBody work) {
+  return web::StartSlicedWork(std::move(work));
+}
+
+// A touch that ends near where it began is a click of the left button there;
+// one that moved further is a swipe, an arrow key in its main direction.
+void SdlBackend::HandleTouch(const SDL_Event& event) {
+  if (window_ == nullptr) return;
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  const float x = event.tfinger.x * static_cast<float>(ww);
+  const float y = event.tfinger.y * static_cast<float>(wh);
+  if (event.type == SDL_FINGERDOWN) {
+    if (touchFinger_ != -1) return;  // one finger at a time
+    touchFinger_ = event.tfinger.fingerId;
+    touchStartX_ = x;
+    touchStartY_ = y;
+    MapMouse(static_cast<int>(x), static_cast<int>(y));
+    return;
+  }
+  if (event.tfinger.fingerId != touchFinger_) return;
+  touchFinger_ = -1;
+  const float dx = x - touchStartX_;
+  const float dy = y - touchStartY_;
+  const float swipe = static_cast<float>(std::max(16, std::min(ww, wh) / 20));
+  if (std::abs(dx) < swipe && std::abs(dy) < swipe) {
+    MapMouse(static_cast<int>(touchStartX_), static_cast<int>(touchStartY_));
+    input_.ButtonEvent(kMouseLeft, true);
+    input_.ButtonEvent(kMouseLeft, false);
+    return;
+  }
+  const int key =
+      std::abs(dx) >= std::abs(dy) ? (dx > 0 ? vk::Right : vk::Left) : (dy > 0 ? vk::Down : vk::Up);
+  input_.KeyEvent(key, true);
+  input_.KeyEvent(key, false);
+}
+#endif

@@ -131,6 +131,14 @@ class SdlBackend : public PlatformBackend {
   void WriteDebugLine(const std::string& text) override;
   void WriteStdout(const std::string& line) override;
 
+#ifdef __EMSCRIPTEN__
+  // In a browser page: its frames, its storage, its one thread.
+  void RunFrames(const std::function<bool()>& frame) override;
+  void FilesWritten() override;
+  bool ThreadsAvailable() const override;
+  std::unique_ptr<SlicedWork> StartSlicedWork(SlicedWorkBody work) override;
+#endif
+
  private:
   struct Image {
     int flags = 0;
@@ -174,6 +182,9 @@ class SdlBackend : public PlatformBackend {
   void StickAxis(int axis, int value);
   void MapMouse(int windowX, int windowY);
   void HandleWindowEvent(const SDL_Event& event);
+#ifdef __EMSCRIPTEN__
+  void HandleTouch(const SDL_Event& event);
+#endif
   bool FullScreenKey(const SDL_Event& event) const;
   int MixerChannel(ChannelHandle channel) const;
   bool IsStreamChannel(ChannelHandle channel) const { return channel > 0 && channel == streamChannel_; }
@@ -196,6 +207,9 @@ class SdlBackend : public PlatformBackend {
   bool maximised_ = false;
   bool fullScreenToggle_ = false;
   bool framePresented_ = false;
+#ifdef __EMSCRIPTEN__
+  int presentsThisFrame_ = 0;  // in the page's current frame
+#endif
   bool drawnSincePresent_ = false;  // the drawing surface no longer holds the frame shown
   std::string title_;
   bool pointerVisible_ = true;
@@ -228,6 +242,10 @@ class SdlBackend : public PlatformBackend {
   bool closeRequested_ = false;
   bool focusLost_ = false;
   bool minimised_ = false;
+#ifdef __EMSCRIPTEN__
+  std::int64_t touchFinger_ = -1;  // the finger followed, -1 for none
+  float touchStartX_ = 0.0f, touchStartY_ = 0.0f;
+#endif
 
   // audio
   bool audioOpen_ = false;
