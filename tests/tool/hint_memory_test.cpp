@@ -136,7 +136,7 @@ TEST_F(HintMemoryTest, LearntBoundsKeepEveryAnswerOnShippedLevels) {
       "Tibbit Glenrow 2/12 Crate Smash",  "Tibbit Glenrow 2/14 Two Targets",
       "Tibbit Glenrow 2/16 Slick Stones", "Tibbit Glenrow 2/21 Key Exchange",
       "Tibbit Glenrow 2/27 Glacier",      "Frost Hollow/07 Snowdrift",
-      "Frost Hollow/08 Twin Doors",       "Tumbledown Ridge/13 Crate Lanes",
+      "Frost Hollow/08 Twin Doors",       "Tumbledown Ridge/04 Crate Pair",
   };
   int compared = 0;
   for (const std::string& name : levels) {
