@@ -285,22 +285,24 @@ void DeadEndCheck(benchmark::State& state, const ReachedPosition* position, bool
   int ticket = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    solver::HintWorker worker;
-    worker.Ask(position->level->grid, position->state, ++ticket, kDeadEndBudget);
+    auto worker = std::make_unique<solver::HintWorker>();
+    worker->Ask(position->level->grid, position->state, ++ticket, kDeadEndBudget);
     if (interrupt) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      if (!worker.Busy()) {
+      state.ResumeTiming();
+      if (!worker->Busy()) {
         state.SkipWithError("the check ended within 20 ms: nothing to interrupt");
         break;
       }
-      state.ResumeTiming();
-      worker.Cancel();
-      while (worker.Busy()) std::this_thread::yield();
+      worker->Cancel();
+      while (worker->Busy()) std::this_thread::yield();
     } else {
       state.ResumeTiming();
-      while (!worker.Take(&ticket)) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      while (!worker->Take(&ticket)) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     state.PauseTiming();
+    worker.reset();  // joins the thread, untimed
+    state.ResumeTiming();
   }
 }
 

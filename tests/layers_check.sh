@@ -17,9 +17,10 @@ declare -A below=(
   [world]="platform files media app"
   [levels]="platform files media app world"
   [solver]="platform files media app world levels"
-  [screens]="platform files media app world levels solver"
-  [game]="platform files media app world levels solver screens"
-  [tool]="platform files media app world levels solver"
+  [running]="platform files media app world levels solver"
+  [screens]="platform files media app world levels solver running"
+  [game]="platform files media app world levels solver running screens"
+  [tool]="platform files media app world levels solver running"
 )
 
 status=0

@@ -9,6 +9,7 @@
 #include "media/sound_bank.h"
 #include "media/sprite_bank.h"
 #include "platform/platform.h"
+#include "running/running_level.h"
 #include "screens/game_options.h"
 #include "screens/level_selection.h"
 #include "screens/play_input.h"

@@ -67,14 +67,6 @@ struct HintOptions {
   bool learnThoroughly = false;
 };
 
-// The level's grid as the level grid (iMapGrid) holds it now.
-Grid GridOfMap();
-
-// The running level's objects (liGameObjects and the counters) as a resting
-// state of the model; nullopt while anything moves, or when the objects are
-// not those of the level or stand where the model does not follow them.
-std::optional<RestState> RestStateOfObjects(const Level& level);
-
 // Searches from a resting state of the level: the fewest moves with every
 // crystal, or failing that the fewest at all.
 Hint FindHint(const Grid& grid, const RestState& from, const HintOptions& options = {});

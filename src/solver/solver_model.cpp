@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "levels/level_grid.h"
-#include "world/game_object.h"
 #include "world/grid_codes.h"
 
 namespace solver {

@@ -10,6 +10,7 @@
 #include "levels/level_file.h"
 #include "levels/level_text.h"
 #include "platform/platform.h"
+#include "running/running_level.h"
 #include "solver/hint.h"
 #include "tool/replay.h"
 #include "tool/solve_command.h"

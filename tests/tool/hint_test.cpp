@@ -13,6 +13,7 @@
 #include "app/settings.h"
 #include "levels/level_file.h"
 #include "levels/pars.h"
+#include "running/running_level.h"
 #include "solver/hint.h"
 #include "support/headless_fixture.h"
 #include "support/level_fixture.h"
