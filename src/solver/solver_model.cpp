@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "levels/level_grid.h"
+#include "world/game_object.h"  // the world's step timing, checked against the model's
 #include "world/grid_codes.h"
 
 namespace solver {
