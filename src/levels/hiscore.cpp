@@ -7,6 +7,7 @@
 
 #include "app/settings.h"
 #include "files/data_paths.h"
+#include "levels/share_code.h"
 #include "platform/platform.h"
 
 namespace {
@@ -97,6 +98,37 @@ int WriteHiscore(const std::string& pack, const std::string& levelFile, int move
   UnsavedBests()[{pack, levelFile}] = moves;
   if (error != nullptr) *error = why;
   return 0;
+}
+
+std::string BestMovesFile(const std::string& pack) {
+  std::string file = HiscoreFile(pack);
+  file.resize(file.size() - std::string_view(".dat").size());
+  return file + ".moves";
+}
+
+std::optional<std::string> ReadBestMoves(const std::string& pack, const std::string& levelFile) {
+  const std::string file = BestMovesFile(pack);
+  if (FileType(file) == 0) return std::nullopt;
+  const auto table = ReadSettingsTable(file, KeyMatch::Exact);
+  const auto found = table.find(levelFile);
+  if (found == table.end()) return std::nullopt;
+  const std::string& moves = found->second;
+  if (moves.empty() || moves.size() > kMaxSharedSolutionMoves ||
+      moves.find_first_not_of("URDL") != std::string::npos) {
+    DebugLog("Ignored the stored moves of a best, as they are no line of moves: " + pack + " / " + levelFile);
+    return std::nullopt;
+  }
+  return moves;
+}
+
+bool StoreBestMoves(const std::string& pack, const std::string& levelFile, const std::string& moves,
+                    std::string* error) {
+  const std::string file = BestMovesFile(pack);
+  std::string why = "cannot make the folder " + HiscoreFolder();
+  if (MakeFolderFor(file) && StoreSetting(file, levelFile, moves, KeyMatch::Exact, &why)) return true;
+  DebugLog("Failed to store the moves of a best: " + file + " (" + why + ")");
+  if (error != nullptr) *error = why;
+  return false;
 }
 
 void ResetUnsavedHiscores() {

@@ -5,6 +5,7 @@
 // holds a "=" is never taken for a level whose name is its beginning.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -34,6 +35,21 @@ int WriteHiscore(const std::string& pack, const std::string& levelFile, int move
                  std::string* error = nullptr);
 // Forgets the bests kept only in memory (a new run of the game).
 void ResetUnsavedHiscores();
+// The moves of each best, so that the player can watch it again: a file of
+// its own beside the pack's best scores (the hiscore file with ".moves" for
+// ".dat"), key=value lines with the level's file name as key and the moves
+// as the commands U R D L, the undone ones left out. The best scores' file
+// stays as it is; a best without moves (one stored before, or whose moves
+// could not be written) simply has none.
+std::string BestMovesFile(const std::string& pack);
+// The stored moves of a level's best; nullopt when there are none, or (with
+// a debug line) when what is stored is not a line of moves.
+std::optional<std::string> ReadBestMoves(const std::string& pack, const std::string& levelFile);
+// Stores the moves of a new best (after WriteHiscore), replacing the old
+// ones; false with *error when they could not be written.
+bool StoreBestMoves(const std::string& pack, const std::string& levelFile, const std::string& moves,
+                    std::string* error = nullptr);
+
 // How the level selection shows a stored text: unchanged when it is not empty
 // and its value is below 100000, otherwise "None".
 std::string HiscoreDisplayText(const std::string& stored);

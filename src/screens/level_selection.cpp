@@ -1,20 +1,27 @@
 #include "screens/level_selection.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "app/settings.h"
 #include "files/data_paths.h"
 #include "levels/hiscore.h"
 #include "levels/level_file.h"
 #include "levels/pars.h"
+#include "levels/share_code.h"
 #include "media/sprite_bank.h"
 #include "media/stick_fade.h"
 #include "platform/platform.h"
+#include "screens/best_replay.h"
+#include "screens/editor_check.h"
 #include "screens/map_editor_state.h"
 #include "screens/menu_button.h"
 #include "screens/pack_progress.h"
 #include "screens/paste_code.h"
+#include "screens/play_help.h"
 #include "screens/test_state.h"
+#include "solver/hint.h"
 #include "world/game_object.h"
 #include "world/grid_codes.h"
 
@@ -46,6 +53,74 @@ float PasteX() { return static_cast<float>(GraphicsWidth() - 200); }
 
 // Levels a check found cannot be finished, by list index.
 std::vector<char> unfinishable;
+
+// WATCH YOUR BEST, in the info panel under the figures of the level it shows.
+constexpr int kWatchBestListSlot = 18;
+constexpr float kWatchBestListX = 600.0f;
+constexpr float kWatchBestListY = 290.0f;
+
+// The stored best of the level in the panel, checked on its file once for
+// each level, pack and best shown, and again whenever the list is read anew
+// (a level saved in the editor since, moves stored with a best).
+struct WatchableInPanel {
+  std::string pack;
+  std::string level;
+  std::string best;
+  std::optional<std::string> moves;
+};
+std::optional<WatchableInPanel> panelBest;
+
+const std::optional<std::string>& BestMovesInPanel() {
+  static const std::optional<std::string> none;
+  if (iHoverLevel < 0 || iHoverLevel >= iLevelCount || LevelLocked(iHoverLevel)) return none;
+  const std::string& level = ListEntry(strLevelFiles, iHoverLevel);
+  const std::string& best = ListEntry(strLevelHiscores, iHoverLevel);
+  if (!panelBest || panelBest->pack != strCurrentPack || panelBest->level != level ||
+      panelBest->best != best) {
+    panelBest = WatchableInPanel{strCurrentPack, level, best, std::nullopt};
+    if (LevelFinished(iHoverLevel))
+      panelBest->moves = WatchableBest(strCurrentPack, level, PackFolder(strCurrentPack) + level);
+  }
+  return panelBest->moves;
+}
+
+// SHARE (Ctrl+C) stands between the page buttons and PASTE CODE.
+constexpr int kShareSlot = 19;
+constexpr float kShareY = 503.0f;
+
+// The share code of the level in the panel on the clipboard: with the
+// player's own best when it still makes that best, else with the pack's
+// known solution when it still finishes the level; the lines say how it went.
+std::vector<std::string> ShareLevelInPanel() {
+  if (iHoverLevel < 0 || iHoverLevel >= iLevelCount) return {"Point at a level to share it"};
+  const std::string& name = ListEntry(strLevelFiles, iHoverLevel);
+  std::string why;
+  const auto level = ReadBinaryLevel(PackFolder(strCurrentPack) + name, &why);
+  if (!level) return {"Cannot share \"" + name + "\": " + why};
+  SharedLevel shared{name, *level, BestMovesInPanel()};
+  const bool own = shared.solution.has_value();
+  if (!own) {
+    const std::string known = ReadKnownSolution(strCurrentPack, name);
+    if (!known.empty() && solver::KnownSolution::Follow(SolverGridOfLevel(*level), known))
+      shared.solution = known;
+  }
+  if (const auto refused = RefusedForSharing(shared)) return {"Cannot share \"" + name + "\": " + *refused};
+  const std::string code = EncodeShareCode(shared);
+  if (!SetClipboardText(code)) return {"The clipboard cannot be reached; the code is:", code};
+  return {"Share code of \"" + name + "\" copied (" + std::to_string(code.size()) + " characters)",
+          own               ? "It carries your own best"
+          : shared.solution ? "It carries a proven solution"
+                            : "It carries no solution"};
+}
+
+// Starts level k with the player's best played from its start (no info box).
+void WatchBestOfLevel(int k, const std::string& moves) {
+  FlushKeys();
+  FlushMouse();
+  if (!StartLevelOfPack(k)) return;
+  iShowInfo = 0;
+  StartWatchingMoves(moves);
+}
 
 // A pack name read back from the settings names a pack folder itself.
 bool PlainFolderName(const std::string& name) {
@@ -169,6 +244,7 @@ void ResetLevelSelectionGlobals() {
   strPasteMessage.clear();
   iPasteMessageFrames = 0;
   unfinishable.clear();
+  panelBest.reset();
 }
 
 int TLEVELSELECTION::Create() {
@@ -205,6 +281,7 @@ int TLEVELSELECTION::LoadLevelPack() {
   if (count < 0) FailedToReadLevelDirectory();
   iLevelCount = count;
   iLevelPages = ListPageCount(count);
+  panelBest.reset();
   iHoverLevel = -1;
   iFocusLevel = -1;
   DebugLog("Level pages: " + std::to_string(iLevelPages) + " - Levels: " + std::to_string(iLevelCount));
@@ -212,6 +289,7 @@ int TLEVELSELECTION::LoadLevelPack() {
 }
 
 int TLEVELSELECTION::LoadHiscores() {
+  panelBest.reset();
   ClearNameList(strLevelHiscores);
   iLevelPars.assign(std::max<std::size_t>(kListEntries, strLevelFiles.size()), 0);
   strLevelHiscores.resize(iLevelPars.size());
@@ -334,11 +412,25 @@ void TLEVELSELECTION::UpdateExtras() {
   if ((ctrl && KeyHit('V') != 0) || MenuButton.Update(PasteX(), kPasteY, kPasteSlot) == 2) {
     strPasteMessage = PasteLevelFromClipboard();
     iPasteMessageFrames = 360;
+    return;
+  }
+  if ((ctrl && KeyHit('C') != 0) || MenuButton.Update(PasteX(), kShareY, kShareSlot) == 2) {
+    strPasteMessage = ShareLevelInPanel();
+    iPasteMessageFrames = 360;
+    return;
+  }
+  const std::optional<std::string>& best = BestMovesInPanel();
+  if (best && ((!ctrl && KeyHit(kWatchBestKey) != 0) ||
+               MenuButton.Update(kWatchBestListX, kWatchBestListY, kWatchBestListSlot) == 2)) {
+    WatchBestOfLevel(iHoverLevel, *best);
   }
 }
 
 void TLEVELSELECTION::RenderExtras() const {
+  MenuButton.Render("SHARE", PasteX(), kShareY, kShareSlot);
   MenuButton.Render("PASTE CODE", PasteX(), kPasteY, kPasteSlot);
+  if (BestMovesInPanel())
+    MenuButton.Render("WATCH YOUR BEST", kWatchBestListX, kWatchBestListY, kWatchBestListSlot);
   if (iPasteMessageFrames <= 0 || strPasteMessage.empty()) return;
   constexpr float kScale = 0.6f;
   constexpr float kPitch = 20.0f;

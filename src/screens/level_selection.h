@@ -25,7 +25,9 @@ class TLEVELSELECTION : public TLISTSCREEN {
   void RenderRowMarks(int k, float y) const override;
   int FirstFocusSlot() const override;
   void PageTurned() const override;
-  // PASTE CODE (Ctrl+V): a shared level from the clipboard, and what became of it.
+  // PASTE CODE (Ctrl+V): a shared level from the clipboard, and what became
+  // of it; SHARE (Ctrl+C): the code of the level in the panel; WATCH YOUR
+  // BEST (B): the player's best of it played again.
   void UpdateExtras() override;
   void RenderExtras() const override;
   std::string Title() const override;
@@ -34,7 +36,7 @@ class TLEVELSELECTION : public TLISTSCREEN {
 // Adds the level of the share code on the clipboard to the Shared Levels
 // pack and lists that pack at the new level; the lines say how it went.
 std::vector<std::string> PasteLevelFromClipboard();
-// What the level list last said about a pasted code, and for how many more frames.
+// What the level list last said about a code pasted or shared, and for how many more frames.
 extern std::vector<std::string> strPasteMessage;
 extern int iPasteMessageFrames;
 

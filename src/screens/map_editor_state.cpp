@@ -18,6 +18,7 @@
 #include "media/sprite_bank.h"
 #include "media/stick_fade.h"
 #include "platform/platform.h"
+#include "screens/best_replay.h"
 #include "screens/editor_check.h"
 #include "screens/editor_prompts.h"
 #include "screens/editor_test_play.h"
@@ -209,9 +210,15 @@ void ShareLevel() {
     return;
   }
   SharedLevel shared{strEditorLevelName, LevelDataFromGrid(strEditorStartText), std::nullopt};
-  // The best solution known for exactly this level: the last check's, or
-  // the one stored when it was saved.
-  if (checkedLevel && *checkedLevel == shared.level && !checkedSolution.empty()) {
+  // The player's own best of the level as saved, when it still makes that
+  // best; else the best solution known for exactly this level: the last
+  // check's, or the one stored when it was saved.
+  std::optional<std::string> own;
+  if (!EditorHasUnsavedChanges())
+    own = WatchableBest(kUserPack, strEditorLevelName, UserLevelsFolder() + strEditorLevelName);
+  if (own) {
+    shared.solution = own;
+  } else if (checkedLevel && *checkedLevel == shared.level && !checkedSolution.empty()) {
     shared.solution = checkedSolution;
   } else if (!EditorHasUnsavedChanges()) {
     const std::string known = ReadKnownSolution(kUserPack, strEditorLevelName);
@@ -228,7 +235,8 @@ void ShareLevel() {
   }
   SetEditorMessage(
       {"Share code of \"" + shared.name + "\" copied (" + std::to_string(code.size()) + " characters)",
-       shared.solution
+       own ? "It carries your own best"
+       : shared.solution
            ? "It carries a proven solution of " + std::to_string(shared.solution->size()) + " moves"
            : "It carries no solution: CHECK finds one"});
 }

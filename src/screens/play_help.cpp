@@ -50,6 +50,8 @@ bool positionShown = false;  // the hint text belongs to shownAt
 solver::RestState shownAt;
 std::string watchCommands;
 std::size_t watchNext = 0;
+// The moves watched are the player's own best, not a solution of the game's.
+bool watchingOwnBest = false;
 int arrowPulse = 0;
 // The dead-end check: the position checked last (or being checked), the one
 // the notice speaks of, and whether its sound was heard since the level was
@@ -323,8 +325,16 @@ void StartWatching() {
   watchNext = 0;
 }
 
+void StartWatchingMoves(const std::string& commands) {
+  StartWatching();
+  watchWanted = false;
+  watchingOwnBest = true;
+  watchCommands = commands;
+}
+
 void ResetPlayHelp() {
   PlayHintWorker().Cancel();
+  watchingOwnBest = false;
   help.reset();  // the level or its solution file may change before the next run
   asked = Asked::Nothing;
   hintWanted = false;
@@ -421,7 +431,8 @@ bool RenderPlayHelp() {
   } else if (iHintThinking != 0 || (iWatching != 0 && (watchWanted || asked == Asked::Watch))) {
     DrawBanner("thinking...");
   } else if (iWatching != 0) {
-    DrawBanner("Watching the solution: any key takes over");
+    DrawBanner(watchingOwnBest ? "Watching your best: any key takes over"
+                               : "Watching the solution: any key takes over");
   } else {
     return false;
   }

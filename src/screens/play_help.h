@@ -26,6 +26,8 @@ inline constexpr long kDeadEndCheckStates = 400'000;
 void RequestHint();
 // Plays the level's solution from the start (the caller has just restarted the level).
 void StartWatching();
+// Plays the given moves (the player's stored best) the same way.
+void StartWatchingMoves(const std::string& commands);
 // Each frame of play (running, not completed, no info box), before the objects move.
 void UpdatePlayHelp();
 // Over the objects: the arrow, the hint text and the thinking mark; true when

@@ -16,6 +16,7 @@ inline constexpr int kHintSlot = 4;
 inline constexpr int kPauseWatchSlot = 5;
 inline constexpr int kCompletedWatchSlot = 6;
 inline constexpr int kNextLevelSlot = 7;
+inline constexpr int kWatchBestSlot = 8;
 inline constexpr int kMenuSlot = 15;
 
 // A button of an overlay, centred on the screen's middle column at height y.

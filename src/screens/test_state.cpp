@@ -1,5 +1,8 @@
 #include "screens/test_state.h"
 
+#include <optional>
+#include <string>
+
 #include "app/app.h"
 #include "app/key_bindings.h"
 #include "levels/hiscore.h"
@@ -10,6 +13,7 @@
 #include "media/star_dust.h"
 #include "media/stick_fade.h"
 #include "platform/platform.h"
+#include "screens/best_replay.h"
 #include "screens/editor_test_play.h"
 #include "screens/game_options.h"
 #include "screens/level_selection.h"
@@ -50,11 +54,20 @@ void ResetPointer() {
 // What the completion screen says about bests, read once when the level is completed.
 int completionPar = 0;
 int completionBest = 0;
+// The moves of the player's best of this level, checked on its file; "" none.
+std::string completionBestMoves;
+
+// WATCH YOUR BEST stands right of the line under the figures (a new best or
+// why the run is none), clear of its text and of the buttons below.
+constexpr float kWatchBestX = 592.0f;
+float CompletionNoteY() { return 150.0f + 50.0f * (completionPar > 0 ? 3.0f : 2.0f); }
+float WatchBestY() { return CompletionNoteY() + 14.0f; }
 
 // Leaves the running level: the fade starts and no completion, score, hint or
 // watched solution is pending.
 void EndLevelRun() {
   StorePlayStatistics();
+  ForgetRunMoves();
   ResetBarButtons();
   iUndoRequested = 0;
   ResetPlayHelp();
@@ -131,6 +144,16 @@ void CheckCompletion() {
   if (iCrystalsCollected >= iCrystalsTotal && iWatchedRun == 0 && !TestPlayActive()) {
     if (iMovesMade < completionBest || completionBest == 0) iNewHiscore = 1;
   }
+  // The best to watch: this run when it is the new best, else the one stored.
+  std::optional<std::string> bestMoves;
+  if (TestPlayActive()) {
+    // An editor's level as it stands has no best.
+  } else if (iNewHiscore == 1) {
+    if (const auto run = RunMoves()) bestMoves = MovesThatFinish(strCurrentLevelFile, *run, iMovesMade);
+  } else {
+    bestMoves = WatchableBest(strCurrentPack, CurrentLevelName(), strCurrentLevelFile);
+  }
+  completionBestMoves = bestMoves.value_or("");
 }
 
 // One frame of the world: one step, or two when walking fast (each step
@@ -141,6 +164,7 @@ void PlayWorldSteps() {
     WatchTaps();
     const int movesBefore = iMovesMade;
     const std::vector<WorldEvent> events = PlayWorldFrame();
+    RecordRunMoves(events);
     const int completedBefore = iLevelCompleted;
     CheckCompletion();
     PlayWorldSounds(events, completedBefore == 0 && iLevelCompleted != 0);
@@ -168,6 +192,12 @@ std::string NotABestReason() {
 void WatchSolution() {
   RestartLevel(true);
   StartWatching();
+}
+
+// The level from the start, the player's best played again.
+void WatchBest(const std::string& moves) {
+  RestartLevel(true);
+  StartWatchingMoves(moves);
 }
 
 // Out of the pause menu with a hint on its way.
@@ -201,6 +231,9 @@ void StoreNewBest() {
     FlushKeys();
     FlushMouse();
   }
+  // Its moves beside it, to be watched again (moves that cannot be written
+  // only cost that: the debug log tells).
+  if (const auto moves = RunMoves()) StoreBestMoves(strCurrentPack, CurrentLevelName(), *moves);
   TLEVELSELECTION::LoadHiscores();
 }
 
@@ -283,7 +316,7 @@ void RenderCompletionScreen() {
   };
   if (completionPar > 0) figures.push_back({"Par.", std::to_string(completionPar)});
   RenderCompletionFigures(figures, 150.0f, 50.0f);
-  const float noteY = 150.0f + 50.0f * static_cast<float>(figures.size());
+  const float noteY = CompletionNoteY();
   if (iNewHiscore == 1) {
     SetColor(255, 230, 90);
     DrawText("NEW HISCORE!", 50.0f, noteY);
@@ -294,6 +327,8 @@ void RenderCompletionScreen() {
     SetScale(1.0f, 1.0f);
   }
   RenderOverlayButtons(PlayOverlay::Completed);
+  if (!completionBestMoves.empty())
+    MenuButton.Render("WATCH YOUR BEST", kWatchBestX, WatchBestY(), kWatchBestSlot);
   RenderStarDustInside(panel);
 }
 
@@ -327,6 +362,17 @@ void UpdateCompletionScreen() {
   }
   if (KeyHit(kNextLevelKey) != 0) {
     NextLevel();
+    return;
+  }
+  // Above the other buttons, so first in the keyboard's order; its key only
+  // while no action of play has been put on it.
+  if (!completionBestMoves.empty() &&
+      ((ActionOfKey(kWatchBestKey) == Action::Count && KeyHit(kWatchBestKey) != 0) ||
+       MenuButton.Update(kWatchBestX, WatchBestY(), kWatchBestSlot) == 2)) {
+    const std::string moves = completionBestMoves;
+    // A new best is kept before it is watched.
+    StoreNewBest();
+    WatchBest(moves);
     return;
   }
   switch (UpdateOverlayButtons(PlayOverlay::Completed)) {
@@ -375,6 +421,8 @@ void ResetTestStateGlobals() {
   ResetPlayHelp();
   completionPar = 0;
   completionBest = 0;
+  completionBestMoves.clear();
+  ForgetRunMoves();
   iPaused = -1;
   iLevelCompleted = 0;
   iNewHiscore = 0;

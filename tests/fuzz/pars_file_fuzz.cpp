@@ -1,9 +1,11 @@
 // The pars and best-solution files of a pack (Pars/<pack>.txt and
-// Solutions/<pack>.txt) on any bytes, read the way the level list reads them
-// (every key at once) and the way play reads them (one level at a time).
+// Solutions/<pack>.txt) and the moves of its bests on any bytes, read the
+// way the level list reads them (every key at once) and the way play reads
+// them (one level at a time).
 // Properties: both ways agree for every key the file holds (its par and
 // whether a check found it cannot be finished); a par is a positive number;
-// a known solution is made only of the four commands.
+// a known solution and the stored moves of a best are made only of the four
+// commands.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "app/settings.h"
 #include "files/data_paths.h"
 #include "fuzz_support.h"
+#include "levels/hiscore.h"
 #include "levels/pars.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -25,12 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::create_directories(paths.shipped + "Levels/P");
     std::filesystem::create_directories(paths.shipped + "Pars");
     std::filesystem::create_directories(paths.shipped + "Solutions");
+    std::filesystem::create_directories(paths.userData + "Hiscores");
     return true;
   }();
   (void)ready;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   fuzz::WriteBytes(ParFile("P"), bytes);
   fuzz::WriteBytes(SolutionFile("P"), bytes);
+  fuzz::WriteBytes(BestMovesFile("P"), bytes);
 
   const auto table = ReadSettingsTable(ParFile("P"));
   const PackPars read = ReadPackPars("P");
@@ -47,6 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::Fail("the list and play disagree on a level that cannot be finished");
     const std::string solution = ReadKnownSolution("P", level);
     if (solution.find_first_not_of("URDL") != std::string::npos) fuzz::Fail("a solution with other commands");
+    const auto best = ReadBestMoves("P", level);
+    if (best && (best->empty() || best->find_first_not_of("URDL") != std::string::npos))
+      fuzz::Fail("the stored moves of a best are no line of moves");
   }
   for (const auto& [level, par] : pars) {
     if (par <= 0) fuzz::Fail("a par that is not positive was listed");

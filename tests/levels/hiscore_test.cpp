@@ -6,7 +6,10 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
+#include <string>
 
+#include "levels/share_code.h"
 #include "support/headless_fixture.h"
 
 namespace {
@@ -186,6 +189,64 @@ TEST_F(HiscoreTest, PlayersPackNamedLikeAShippedOneHasItsOwnBests) {
   // Without the player's pack of that name, the shipped pack's file is used.
   std::filesystem::remove_all(root / "data/Levels/Tibbit Glenrow 2");
   EXPECT_EQ(ReadHiscore("Tibbit Glenrow 2", "01 First Steps"), 30);
+}
+
+}  // namespace
+
+namespace {
+
+// The moves of each best lie in a file of their own beside the bests; what a
+// line there may hold decides whether the best can be watched. A best's line
+// in the hiscore file is never touched by them.
+TEST_F(HiscoreTest, StoredMovesAreReadOnlyAsALineOfMoves) {
+  EXPECT_EQ(BestMovesFile("Pack"), "Media/Hiscores/Pack.moves");
+  const struct {
+    const char* name;
+    const char* file;  // nullptr: no file at all
+    std::optional<std::string> moves;
+  } cases[] = {
+      {"no file", nullptr, std::nullopt},
+      {"no line of the level", "Other=RR\r\n", std::nullopt},
+      {"moves", "Other=UU\r\nL=RRDL\r\n", "RRDL"},
+      {"empty", "L=\r\n", std::nullopt},
+      {"a letter that is no move", "L=RRXD\r\n", std::nullopt},
+      {"an undo or redo letter", "L=RZR\r\n", std::nullopt},
+      {"lower case", "L=rrdl\r\n", std::nullopt},
+      {"a blank", "L=RR DL\r\n", std::nullopt},
+      {"binary", "L=\x01\xff\r\n", std::nullopt},
+      {"more moves than any level holds", nullptr, std::nullopt},
+      {"a longer name's line", "L=b=RRDL\r\nLL=UU\r\n", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all("Media/Hiscores");
+    std::filesystem::create_directories("Media/Hiscores");
+    if (c.file != nullptr) WriteWholeFile("Media/Hiscores/Pack.moves", c.file);
+    if (std::string(c.name) == "more moves than any level holds")
+      WriteWholeFile("Media/Hiscores/Pack.moves",
+                     "L=" + std::string(kMaxSharedSolutionMoves + 1, 'R') + "\r\n");
+    EXPECT_EQ(ReadBestMoves("Pack", "L"), c.moves);
+  }
+  // A folder in the file's place reads as none, and is never replaced.
+  std::filesystem::remove_all("Media/Hiscores");
+  std::filesystem::create_directories("Media/Hiscores/Pack.moves");
+  EXPECT_EQ(ReadBestMoves("Pack", "L"), std::nullopt);
+  std::string why;
+  EXPECT_FALSE(StoreBestMoves("Pack", "L", "RR", &why));
+  EXPECT_NE(why.find("not a regular file"), std::string::npos) << why;
+  EXPECT_TRUE(std::filesystem::is_directory("Media/Hiscores/Pack.moves"));
+}
+
+TEST_F(HiscoreTest, StoringMovesReplacesTheLevelsLineAndLeavesTheBestsAlone) {
+  ASSERT_EQ(WriteHiscore("Pack", "Level1", 6), 1);
+  const std::string bests = ReadFileText("Media/Hiscores/Pack.dat");
+  EXPECT_TRUE(StoreBestMoves("Pack", "Level1", "RRRDDD"));
+  EXPECT_TRUE(StoreBestMoves("Pack", "Level10", "UU"));
+  EXPECT_TRUE(StoreBestMoves("Pack", "Level1", "RDRD"));
+  EXPECT_EQ(ReadFileText("Media/Hiscores/Pack.moves"), "Level1=RDRD\r\nLevel10=UU\r\n");
+  EXPECT_EQ(ReadFileText("Media/Hiscores/Pack.dat"), bests);
+  EXPECT_EQ(ReadBestMoves("Pack", "Level1"), "RDRD");
+  EXPECT_EQ(ReadBestMoves("Pack", "Level10"), "UU");
 }
 
 }  // namespace

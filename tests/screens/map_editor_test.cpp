@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "levels/level_file.h"
+#include "levels/level_text.h"
+#include "levels/share_code.h"
 #include "media/stick_fade.h"
 #include "screens/menu_button.h"
 #include "screens/test_state.h"
@@ -84,6 +87,16 @@ class MapEditorTest : public HeadlessFixture {
   // Screen centre of a grid cell.
   static int CellX(int column) { return 100 + 20 * column + 10; }
   static int CellY(int row) { return 20 + 20 * row + 10; }
+
+  // One stroke of a single cell with a palette entry; the pointer then rests off the grid.
+  void PaintCell(int layerIndex, int codeValue, int column, int row) {
+    iSelectedLayer = layerIndex;
+    iSelectedCode = codeValue;
+    MouseAt(CellX(column), CellY(row), true);
+    Frame();
+    MouseAt(10, 590);
+    Frame();
+  }
 
   // Input frames that type the keys, one per frame.
   static std::vector<InputFrame> Keys(const std::vector<int>& keys) {
@@ -705,12 +718,7 @@ TEST_F(MapEditorFileTest, UndoAndRedoGoThroughPaintEraseClearAndLoad) {
   }
   // A new change forgets what could be redone.
   Act(ClickAt(40, 40 + 40 * 7 + 16));  // UNDO
-  iSelectedLayer = 1;
-  iSelectedCode = 5;
-  MouseAt(CellX(1), CellY(1), true);
-  Frame();
-  MouseAt(10, 590);
-  Frame();
+  PaintCell(1, 5, 1, 1);
   const auto afterPaint = GridBytes();
   Act(ClickAt(40, 40 + 40 * 8 + 16));  // REDO: nothing
   EXPECT_EQ(GridBytes(), afterPaint);
@@ -856,6 +864,59 @@ TEST_F(MapEditorTest, TestPlayReturnsToTheEditorWithTheLevelAsItWas) {
     ASSERT_FALSE(EditorMessage().empty());
     EXPECT_EQ(EditorMessage()[0],
               way == Way::Finish ? "Test play finished in 2 moves, crystals 0 of 0" : "Back from test play");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// SHARE carries the player's own best of the level as saved when its stored
+// moves still make that best; otherwise what it carried before.
+TEST_F(MapEditorFileTest, ShareCarriesYourOwnBestWhenYouHaveOne) {
+  const auto level = ParseLevelText("#######\n#*P.K.#\n#######\n");
+  ASSERT_TRUE(level.has_value());
+  const struct {
+    const char* name;
+    const char* moves;  // stored beside the best of 4 moves
+    bool changed;       // the editor's level differs from the saved one
+    std::optional<std::string> carried;
+  } cases[] = {
+      {"your best", "LRRR", false, "LRRR"},
+      {"moves of another best", "LRRLRR", false, std::nullopt},
+      {"unsaved changes", "LRRR", true, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteWholeFile(UserLevel("Detour"), LevelFileBytes(*level));
+    std::filesystem::create_directories("Media/Hiscores");
+    WriteWholeFile("Media/Hiscores/User Levels.dat", "Detour=4\r\n");
+    WriteWholeFile("Media/Hiscores/User Levels.moves", std::string("Detour=") + c.moves + "\r\n");
+    MouseAt(10, 590);
+    Prompt('L', {Keys({vk::Enter})});
+    ASSERT_EQ(strCurrentMap, "Detour");
+    if (c.changed) PaintCell(0, 2, 20, 20);
+    backend().SetClipboardText("");
+    backend().SetKeyHeld(vk::LeftCtrl, true);
+    backend().TapKey('C');
+    Frame();
+    backend().SetKeyHeld(vk::LeftCtrl, false);
+    Frame();
+    std::string why;
+    const auto shared = DecodeShareCode(backend().GetClipboardText(), &why);
+    ASSERT_TRUE(shared.has_value()) << why;
+    EXPECT_EQ(shared->solution, c.carried);
+    ASSERT_GE(EditorMessage().size(), 2u);
+    EXPECT_EQ(EditorMessage()[1] == "It carries your own best", c.carried.has_value());
+    if (c.changed) {
+      // Back to the level as saved, for the next case.
+      ASSERT_TRUE(EditorHasUnsavedChanges());
+      backend().SetKeyHeld(vk::LeftCtrl, true);
+      backend().TapKey('Z');
+      Frame();
+      backend().SetKeyHeld(vk::LeftCtrl, false);
+      Frame();
+    }
   }
 }
 
