@@ -14,6 +14,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "levels/level_file.h"
@@ -271,6 +273,37 @@ void Reachable(benchmark::State& state, const ReachedPosition* position, bool pr
   reachedLines.push_back(line.str());
 }
 
+// Level play checks every move for a dead end on the worker thread, with a
+// budget of states of its own; the next move ends a check still running.
+// "deadend" is a whole check from a reached position (the time to the
+// answer); "interrupt" is how long the worker takes to stop a check cut off
+// after 20 ms, which is what a player moving on waits for before the next
+// check or hint can start.
+constexpr long kDeadEndBudget = 400'000;  // level play's dead-end check budget
+
+void DeadEndCheck(benchmark::State& state, const ReachedPosition* position, bool interrupt) {
+  int ticket = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    solver::HintWorker worker;
+    worker.Ask(position->level->grid, position->state, ++ticket, kDeadEndBudget);
+    if (interrupt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (!worker.Busy()) {
+        state.SkipWithError("the check ended within 20 ms: nothing to interrupt");
+        break;
+      }
+      state.ResumeTiming();
+      worker.Cancel();
+      while (worker.Busy()) std::this_thread::yield();
+    } else {
+      state.ResumeTiming();
+      while (!worker.Take(&ticket)) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    state.PauseTiming();
+  }
+}
+
 // Collects each run's time by way and prints the summary at the end.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
@@ -325,6 +358,14 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("prepared/" + position.name).c_str(), Reachable, &position, true)
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime()
+        ->Iterations(1);
+    benchmark::RegisterBenchmark(("deadend/" + position.name).c_str(), DeadEndCheck, &position, false)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1);
+    benchmark::RegisterBenchmark(("interrupt/" + position.name).c_str(), DeadEndCheck, &position, true)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
         ->Iterations(1);
   }
   SummaryReporter reporter;

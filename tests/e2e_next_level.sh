@@ -3,7 +3,9 @@
 # arrow keys alone, in the real game window (Xvfb, xdotool), on a copy of the
 # runtime folder whose default pack holds three short levels. Each finished
 # level's best lands in the pack's hiscore file; after the last level N goes
-# back to the level list. Screenshots are kept in BUILD/e2e-next/.
+# back to the level list. The last level is walked with two taps 120 ms apart
+# and a third one later: both quick taps must move Tibbit (a tap made while he
+# is still walking is kept, not lost). Screenshots are kept in BUILD/e2e-next/.
 #
 # Usage: tests/e2e_next_level.sh BUILD_DIR   (run from the repository root)
 set -euo pipefail
@@ -12,13 +14,15 @@ E2E_NAME=e2e-next
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 e2e_begin "${1:?usage: $0 BUILD_DIR}" e2e-next
 e2e_runtime_folder
-# The default pack: three levels of two steps right each.
+# The default pack: two levels of two steps right each, then one of three.
 PACK="$WORK/Media/Levels/Tibbit Glenrow 2"
 find "$PACK" -mindepth 1 ! -name INFO.txt -delete
 printf 'StartText=Two Steps|Two steps to the right.|\n#####\n#P.K#\n#####\n' >"$WORK/short.txt"
-for name in "01 One" "02 Two" "03 Three"; do
+printf 'StartText=Three Steps|Three steps to the right.|\n######\n#P..K#\n######\n' >"$WORK/three.txt"
+for name in "01 One" "02 Two"; do
   "$TOOL" convert "$WORK/short.txt" "$PACK/$name"
 done
+"$TOOL" convert "$WORK/three.txt" "$PACK/03 Three"
 
 cat >"$WORK/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
@@ -47,7 +51,7 @@ xdotool windowfocus "$WID" || true
 sleep 0.3
 focus() { wait_for 15 hovered "$1" "$2" || fail "no focus on $3"; }
 HISCORES="Media/Hiscores/Tibbit Glenrow 2.dat"
-stored() { grep -q "^$1=2" "$HISCORES" 2>/dev/null; }
+stored() { [[ -f $HISCORES ]] && tr -d '\r' <"$HISCORES" | grep -qx "$1=$2"; }
 
 key Down 0.2
 focus 400 200 "PLAY!"
@@ -62,13 +66,22 @@ for level in "01 One" "02 Two" "03 Three"; do
   shot "$SHOTS/$n-info.png"
   key Return
   wait_for 15 gone 400 525 || fail "$level: the info box stayed open"
-  key Right 0.6
-  key Right 0.6
-  focus 400 525 "CONTINUE of the completion screen of $level"
+  if [[ $level == "03 Three" ]]; then
+    # Two taps 120 ms apart: the second comes while Tibbit still walks.
+    xdotool key --delay 120 Right Right
+    sleep 1
+    key Right 0.6
+    steps=3
+  else
+    key Right 0.6
+    key Right 0.6
+    steps=2
+  fi
+  focus 400 525 "CONTINUE of the completion screen of $level (a lost tap leaves it unfinished)"
   sleep 0.5
   shot "$SHOTS/$n-completed.png"
   key n
-  wait_for 10 stored "$level" || fail "$level: its best was not stored"
+  wait_for 10 stored "$level" "$steps" || fail "$level: its best of $steps was not stored"
   n=$((n + 1))
 done
 # N after the last level: the level list.
@@ -82,7 +95,7 @@ key Up
 focus 400 450 "QUIT"
 key Return
 game_ended ""
-echo "e2e-next: three levels in a row with Enter and N"
+echo "e2e-next: three levels in a row with Enter and N, two quick taps both taken"
 DRIVE
 
 export SDL_AUDIODRIVER=dummy TIBBIT_NOTICE=stderr SDL_RENDER_DRIVER=software

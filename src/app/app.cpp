@@ -5,6 +5,7 @@
 #include "media/pointer.h"
 #include "media/sound_bank.h"
 #include "media/sprite_bank.h"
+#include "media/stick_fade.h"
 #include "platform/platform.h"
 
 std::vector<std::unique_ptr<TAPPSTATE>> liAppStates;
@@ -120,31 +121,66 @@ TAPPSTATE* RegisterAppState(std::unique_ptr<TAPPSTATE> state, const std::string&
   return NewAppState;
 }
 
-int TAPP::OnUpdate() {
-  for (auto& state : liAppStates) {
-    if (!state) continue;
-    if (state->strID != strActiveState) continue;
-    const std::string before = strActiveState;
-    const int result = state->OnUpdate();
-    // A key or click left pending on one screen never acts on the next.
-    if (strActiveState != before) {
-      FlushKeys();
-      FlushMouse();
-    }
-    return result;
+namespace {
+
+TAPPSTATE* FindState(const std::string& name) {
+  for (auto& state : liAppStates)
+    if (state && state->strID == name) return state.get();
+  return nullptr;
+}
+
+}  // namespace
+
+bool SwitchState(const std::string& name) {
+  if (FindState(name) == nullptr) {
+    DebugLog("Unknown screen \"" + name + "\": staying on \"" + strActiveState + "\"");
+    return false;
   }
-  DebugLog("Invalid state name!");
-  return 0;
+  strActiveState = name;
+  return true;
+}
+
+bool FadeToState(const std::string& name) {
+  if (!SwitchState(name)) return false;
+  TSTICKFADE::Start();
+  return true;
+}
+
+int TAPP::RunStateUpdate(TAPPSTATE& state) {
+  const ButtonFrame buttons = state.Buttons();
+  if (buttons.begin) BeginButtonFrame(buttons);
+  const int result = state.OnUpdate();
+  if (result != 0) TSTICKFADE::Update();  // the program ends: no transition to run
+  return result;
+}
+
+void TAPP::RunStateRender(TAPPSTATE& state) {
+  state.OnRender();
+  TSTICKFADE::Render();
+}
+
+int TAPP::OnUpdate() {
+  TAPPSTATE* state = FindState(strActiveState);
+  if (state == nullptr) {
+    // Set around SwitchState: the fault is logged and the last screen goes on.
+    DebugLog("Unknown screen \"" + strActiveState + "\": staying on \"" + lastRunState_ + "\"");
+    state = FindState(lastRunState_);
+    if (state == nullptr) return 0;  // nothing was ever shown: nothing to go on with
+    strActiveState = lastRunState_;
+  }
+  lastRunState_ = strActiveState;
+  const std::string before = strActiveState;
+  const int result = RunStateUpdate(*state);
+  // A key or click left pending on one screen never acts on the next.
+  if (strActiveState != before) {
+    FlushKeys();
+    FlushMouse();
+  }
+  return result;
 }
 
 int TAPP::OnRender() {
-  for (auto& state : liAppStates) {
-    if (!state) continue;
-    if (state->strID == strActiveState) {
-      state->OnRender();
-      return 0;
-    }
-  }
+  if (TAPPSTATE* state = FindState(strActiveState)) RunStateRender(*state);
   return 0;
 }
 

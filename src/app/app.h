@@ -7,13 +7,25 @@
 #include <string>
 #include <vector>
 
+// How a screen's buttons take keys in a frame. The shell starts the shared
+// button's frame with it before the screen's update, so no screen does.
+struct ButtonFrame {
+  std::string context;   // screen and page; a new one puts the key focus on firstSlot
+  bool navigate = true;  // keys move a focus over the buttons (false: arrows walk)
+  int firstSlot = -1;    // -1: the first button updated
+  bool begin = true;     // false: the screen reads raw keys this frame (no button frame)
+};
+
 // Base of every screen. Each state class has a static Create() that makes its
-// one instance, names it and appends it to liAppStates.
+// one instance, names it and appends it to liAppStates. The shell runs the
+// stick fade around it: a screen neither updates nor draws the transition.
 class TAPPSTATE {
  public:
   virtual ~TAPPSTATE() = default;
   virtual int OnUpdate() = 0;  // 0 ends the program
   virtual int OnRender() = 0;
+  // This frame's buttons; by default navigable, named after the screen.
+  virtual ButtonFrame Buttons() { return ButtonFrame{strID}; }
 
   std::string strID;
 };
@@ -34,11 +46,23 @@ class TAPP {
   // as the options menu stores it.
   int ToggleFullScreen();
   static int EnableMinimize(std::int64_t window);
+  // One frame of one screen as the main loop runs it: the shared button's
+  // frame start, the screen's update, then the transition's (unless the
+  // update ended the program).
+  int RunStateUpdate(TAPPSTATE& state);
+  // The screen's drawing, then the transition over it.
+  void RunStateRender(TAPPSTATE& state);
+  // Starts the shared button's frame (the game binds its menu button here).
+  virtual void BeginButtonFrame(const ButtonFrame& frame) { (void)frame; }
 
   std::int64_t hWnd = 0;
   std::string strSettingsFile = "Settings.ini";
   // The file OnInit could not load, named in the start-up notice.
   std::string strInitFailure;
+
+ private:
+  // The screen run last: where an unknown active name falls back to.
+  std::string lastRunState_;
 };
 
 // Thrown to end the program at once with an exit status, after the player has
@@ -66,3 +90,10 @@ extern int iRefreshRate;
 std::string AudioFailureNotice(const std::string& error);
 
 TAPPSTATE* RegisterAppState(std::unique_ptr<TAPPSTATE> state, const std::string& name);
+
+// Makes the registered screen of that name the active one from the next
+// frame. An unknown name is a fault in the caller: it is written to the
+// debug log, the current screen stays and the answer is false.
+bool SwitchState(const std::string& name);
+// SwitchState with the stick fade from the frame shown last.
+bool FadeToState(const std::string& name);

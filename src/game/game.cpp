@@ -6,6 +6,7 @@
 #include "media/sound_bank.h"
 #include "media/sprite_bank.h"
 #include "screens/game_options.h"
+#include "screens/menu_button.h"
 #include "screens/play_statistics.h"
 
 TGAME Game;
@@ -145,6 +146,10 @@ int TGAME::OnInit() {
 
   FlushMouse();
   return 1;
+}
+
+void TGAME::BeginButtonFrame(const ButtonFrame& frame) {
+  MenuButton.BeginFrame(frame.context, frame.navigate, frame.firstSlot);
 }
 
 int TGAME::OnExit() {

@@ -12,6 +12,8 @@ class TGAME : public TAPP {
  public:
   int OnInit() override;
   int OnExit() override;
+  // The screens' shared menu button starts its frame here.
+  void BeginButtonFrame(const ButtonFrame& frame) override;
 };
 
 extern TGAME Game;

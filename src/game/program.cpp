@@ -10,6 +10,7 @@
 #include "media/sound_bank.h"
 #include "media/sprite_bank.h"
 #include "platform/platform.h"
+#include "screens/screen_names.h"
 
 int ProgramMain(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
@@ -37,7 +38,7 @@ int ProgramMain(int argc, char** argv) {
     CreateGameStates();
 
     SetWindowTitle("Tibbit Glenrow 2");
-    strActiveState = "MENUSTATE";
+    SwitchState(screen::kMenu);
     Game.Execute();
   } catch (const ProgramExit& exit) {
     return exit.status;

@@ -66,7 +66,6 @@ bool UpdateControlsPage() {
     TakeKey();
     return true;
   }
-  MenuButton.BeginFrame("MENU CONTROLS");
   bool stay = true;
   for (int i = 0; i < kActionCount; ++i) {
     float x = 0.0f;

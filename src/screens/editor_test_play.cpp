@@ -3,6 +3,7 @@
 #include "media/stick_fade.h"
 #include "screens/editor_history.h"
 #include "screens/map_editor_state.h"
+#include "screens/screen_names.h"
 #include "screens/test_state.h"
 #include "world/game_object.h"
 
@@ -30,8 +31,7 @@ void StartTestPlay() {
   iNewHiscore = 0;
   iShowInfo = 0;
   if (!kept.level.startText.empty()) TTESTSTATE::ShowInfo(kept.level.startText);
-  strActiveState = "TESTSTATE";
-  TSTICKFADE::Start();
+  FadeToState(screen::kPlay);
 }
 
 void RebuildTestPlayLevel() {
@@ -44,7 +44,7 @@ void EndTestPlay(bool finished, int moves, int crystals, int crystalsTotal) {
   RestoreEditorSnapshot(kept);
   iSelectedLayer = keptLayer;
   iSelectedCode = keptCode;
-  strActiveState = "MAPEDITORSTATE";
+  SwitchState(screen::kEditor);
   if (finished) {
     SetEditorMessage({"Test play finished in " + std::to_string(moves) + (moves == 1 ? " move" : " moves") +
                       ", crystals " + std::to_string(crystals) + " of " + std::to_string(crystalsTotal)});

@@ -8,6 +8,7 @@
 #include "media/stick_fade.h"
 #include "platform/platform.h"
 #include "screens/level_selection.h"
+#include "screens/screen_names.h"
 
 NameList strPackNames;
 NameList strPackAuthors;
@@ -95,7 +96,7 @@ void ResetLevelPackSelectionGlobals() {
 }
 
 int TLEVELPACKSELECTION::Create() {
-  RegisterAppState(std::make_unique<TLEVELPACKSELECTION>(), "LEVELPACKSELECTION");
+  RegisterAppState(std::make_unique<TLEVELPACKSELECTION>(), screen::kPacks);
   LoadLevelPack();
   LoadHiscores();
   return 0;
@@ -133,8 +134,7 @@ bool TLEVELPACKSELECTION::Choose(int k) {
   iLevelPage = 1;
   RememberWhereYouWere(kLastPackKey, strCurrentPack);
   RememberWhereYouWere(kLastPageKey, "1");
-  strActiveState = "MENUSTATE";
-  TSTICKFADE::Start();
+  FadeToState(screen::kMenu);
   return true;
 }
 

@@ -20,6 +20,7 @@
 #include "screens/pack_progress.h"
 #include "screens/paste_code.h"
 #include "screens/play_help.h"
+#include "screens/screen_names.h"
 #include "screens/test_state.h"
 #include "solver/hint.h"
 #include "world/game_object.h"
@@ -187,8 +188,7 @@ bool StartLevelOfPack(int k) {
   RememberWhereYouWere(kLastPackKey, strCurrentPack);
   RememberWhereYouWere(kLastLevelKey, strLastLevel);
   RememberPage();
-  strActiveState = "TESTSTATE";
-  TSTICKFADE::Start();
+  FadeToState(screen::kPlay);
   return true;
 }
 
@@ -209,7 +209,7 @@ void ReturnToLevelSelection() {
     iHoverLevel = iFocusLevel;
     RememberPage();
   }
-  strActiveState = "LEVELSELECTION";
+  SwitchState(screen::kLevels);
 }
 
 void RememberWhereYouWere(const char* key, const std::string& value) {
@@ -248,7 +248,7 @@ void ResetLevelSelectionGlobals() {
 }
 
 int TLEVELSELECTION::Create() {
-  RegisterAppState(std::make_unique<TLEVELSELECTION>(), "LEVELSELECTION");
+  RegisterAppState(std::make_unique<TLEVELSELECTION>(), screen::kLevels);
   RestoreWhereYouWere();
   return 0;
 }

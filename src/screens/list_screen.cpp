@@ -7,6 +7,7 @@
 #include "media/stick_fade.h"
 #include "platform/platform.h"
 #include "screens/menu_button.h"
+#include "screens/screen_names.h"
 #include "screens/sky_backdrop.h"
 
 namespace {
@@ -36,10 +37,7 @@ void RenderTitle(const std::string& title) {
   SetScale(1.0f, 1.0f);
 }
 
-void BackToMenu() {
-  strActiveState = "MENUSTATE";
-  TSTICKFADE::Start();
-}
+void BackToMenu() { FadeToState(screen::kMenu); }
 
 }  // namespace
 
@@ -151,8 +149,6 @@ void TLISTSCREEN::TurnPage(int by) const {
 
 int TLISTSCREEN::OnUpdate() {
   const ListGlobals list = List();
-  MenuButton.BeginFrame(strID + " " + std::to_string(list.page), true, FirstFocusSlot());
-  TSTICKFADE::Update();
   UpdateSkyBackdrop(list.cloudX, list.logoAlpha, list.logoRising);
 
   for (int i = 0; i < kListRowsPerPage; ++i) {
@@ -214,6 +210,9 @@ int TLISTSCREEN::OnRender() {
   if (list.page < list.pages) MenuButton.Render("Next Page", PageButtonX(), 456.0f, kNextSlot);
   MenuButton.Render("Exit", kRowX, kExitY, kExitSlot);
   RenderExtras();
-  TSTICKFADE::Render();
   return 0;
+}
+
+ButtonFrame TLISTSCREEN::Buttons() {
+  return ButtonFrame{strID + " " + std::to_string(List().page), true, FirstFocusSlot()};
 }

@@ -74,6 +74,7 @@ class TLISTSCREEN : public TAPPSTATE {
  public:
   int OnUpdate() override;
   int OnRender() override;
+  ButtonFrame Buttons() override;
 
  protected:
   virtual ListGlobals List() const = 0;

@@ -23,6 +23,7 @@
 #include "screens/editor_prompts.h"
 #include "screens/editor_test_play.h"
 #include "screens/menu_button.h"
+#include "screens/screen_names.h"
 #include "world/game_object.h"
 #include "world/grid_codes.h"
 
@@ -366,14 +367,12 @@ int TMAPEDITORSTATE::Create() {
   for (auto& layer : strPaletteIDs)
     for (int code = 0; code <= kMaxGridCode; ++code) layer[code].clear();
   for (const GridCode& entry : GridCodes()) strPaletteIDs[entry.layer][entry.code] = entry.sprite;
-  RegisterAppState(std::make_unique<TMAPEDITORSTATE>(), "MAPEDITORSTATE");
+  RegisterAppState(std::make_unique<TMAPEDITORSTATE>(), screen::kEditor);
   FlushMap();
   return 0;
 }
 
 int TMAPEDITORSTATE::OnUpdate() {
-  MenuButton.BeginFrame("EDITOR");
-  TSTICKFADE::Update();
   PollCheck();
   if (messageFrames > 0) --messageFrames;
 
@@ -389,8 +388,7 @@ int TMAPEDITORSTATE::OnUpdate() {
   if (MenuButton.Update(kExitX, kExitY, kExitSlot) == 2 || KeyHit(vk::Escape) != 0 || KeyHit(vk::PadB) != 0) {
     if (ConfirmLeavingChanges(*this) && !PromptQuitRequested()) {
       TGAMEOBJECT::RemoveAll();
-      strActiveState = "MENUSTATE";
-      TSTICKFADE::Start();
+      FadeToState(screen::kMenu);
     }
   }
 
@@ -524,9 +522,10 @@ int TMAPEDITORSTATE::OnRender() {
   DrawMessage();
   MenuButton.Render("EXIT", kExitX, kExitY, kExitSlot);
   if (!tooltip.empty()) DrawTooltip(tooltip);
-  TSTICKFADE::Render();
   return 0;
 }
+
+ButtonFrame TMAPEDITORSTATE::Buttons() { return ButtonFrame{"EDITOR"}; }
 
 int TMAPEDITORSTATE::ClickyTile(const std::string& id, int x, int y) {
   const float fx = static_cast<float>(x);

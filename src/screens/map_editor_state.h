@@ -16,6 +16,7 @@ class TMAPEDITORSTATE : public TAPPSTATE {
   static int Create();
   int OnUpdate() override;
   int OnRender() override;
+  ButtonFrame Buttons() override;
 
   // Reads a level file into iMapGrid; 1 when read, 0 when it cannot be opened.
   // startText, when given, receives the level's start text from the same read.

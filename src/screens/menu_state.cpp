@@ -16,6 +16,7 @@
 #include "screens/map_editor_state.h"
 #include "screens/menu_button.h"
 #include "screens/play_statistics.h"
+#include "screens/screen_names.h"
 #include "screens/sky_backdrop.h"
 
 std::string strMenuPage = "MAIN";
@@ -94,11 +95,6 @@ std::string Caption(const std::string& page, const MenuEntry& entry) {
   return entry.label;
 }
 
-void SwitchTo(const char* state) {
-  strActiveState = state;
-  TSTICKFADE::Start();
-}
-
 void StoreSwitch(const char* key, int on) { StoreOption(key, on != 0 ? "1" : "0"); }
 
 void SetSounds(int on) {
@@ -158,20 +154,19 @@ bool RunAction(const std::string& page, int slot) {
       case 1:
         TLEVELSELECTION::LoadLevelPack();
         TLEVELSELECTION::LoadHiscores();
-        SwitchTo("LEVELSELECTION");
+        FadeToState(screen::kLevels);
         break;
       case 2:
         TLEVELPACKSELECTION::LoadLevelPack();
         TLEVELPACKSELECTION::LoadHiscores();
-        SwitchTo("LEVELPACKSELECTION");
+        FadeToState(screen::kPacks);
         break;
       case 3:
         strMenuPage = "OPTIONS";
         break;
       case 4:
-        strActiveState = "MAPEDITORSTATE";
         TMAPEDITORSTATE::FlushMap();
-        TSTICKFADE::Start();
+        FadeToState(screen::kEditor);
         break;
       case 0:
         return false;
@@ -255,7 +250,7 @@ void ResetMenuGlobals() {
 }
 
 int TMENUSTATE::Create() {
-  RegisterAppState(std::make_unique<TMENUSTATE>(), "MENUSTATE");
+  RegisterAppState(std::make_unique<TMENUSTATE>(), screen::kMenu);
   return 0;
 }
 
@@ -266,11 +261,7 @@ int TMENUSTATE::OnUpdate() {
   // The page's own list: a click that changes the page must not change which
   // buttons this frame still updates.
   const std::string page = strMenuPage;
-  if (page == "CONTROLS") {
-    if (!UpdateControlsPage()) strMenuPage = "OPTIONS";
-  } else {
-    MenuButton.BeginFrame("MENU " + page);
-  }
+  if (page == "CONTROLS" && !UpdateControlsPage()) strMenuPage = "OPTIONS";
   for (const auto& entry : PageButtons(page)) {
     const int state = MenuButton.Update(static_cast<float>(width / 2), entry.y, entry.slot);
     // Left and Right turn the volume under the pointer or the focus.
@@ -282,7 +273,6 @@ int TMENUSTATE::OnUpdate() {
     if (!RunAction(page, entry.slot)) return 0;
   }
 
-  TSTICKFADE::Update();
   TPARTICLEEMITTER::UpdateAll();
   if (KeyHit(vk::Space) != 0) SoundBank.PlaySoundFX("BUTTON_HOOVER");
   if ((KeyHit(vk::Escape) != 0 || KeyHit(vk::PadB) != 0) && strMenuPage == page) PageBack();
@@ -307,6 +297,11 @@ int TMENUSTATE::OnRender() {
   DrawText(kMakerWebAddress, 5.0f, 580.0f);
   DrawText(kRightsNotice, 630.0f, 580.0f);
   SetScale(1.0f, 1.0f);
-  TSTICKFADE::Render();
   return 0;
+}
+
+ButtonFrame TMENUSTATE::Buttons() {
+  // While the controls page waits for a key to bind, the keys are its own.
+  if (strMenuPage == "CONTROLS" && ControlsWaitingForKey()) return ButtonFrame{"", true, -1, false};
+  return ButtonFrame{"MENU " + strMenuPage};
 }

@@ -13,6 +13,7 @@ class TMENUSTATE : public TAPPSTATE {
   static int Create();
   int OnUpdate() override;  // 0 after "QUIT"
   int OnRender() override;
+  ButtonFrame Buttons() override;
 };
 
 extern std::string strMenuPage;

@@ -29,6 +29,7 @@
 #include "screens/play_statistics.h"
 #include "screens/play_top_bar.h"
 #include "screens/play_view.h"
+#include "screens/screen_names.h"
 #include "screens/tap_memory.h"
 #include "world/game_object.h"
 
@@ -434,7 +435,7 @@ void ResetTestStateGlobals() {
 }
 
 int TTESTSTATE::Create() {
-  RegisterAppState(std::make_unique<TTESTSTATE>(), "TESTSTATE");
+  RegisterAppState(std::make_unique<TTESTSTATE>(), screen::kPlay);
   return 0;
 }
 
@@ -443,13 +444,6 @@ int TTESTSTATE::OnUpdate() {
   // Keys move a focus over the buttons of the pause menu, the info box and the
   // completion screen; in play the arrows walk.
   const PlayOverlay overlay = ShownOverlay();
-  if (overlay == PlayOverlay::Paused) {
-    MenuButton.BeginFrame("PAUSED", true, kReturnSlot);
-  } else if (overlay != PlayOverlay::None) {
-    MenuButton.BeginFrame(overlay == PlayOverlay::Completed ? "COMPLETED" : "INFO", true, kContinueSlot);
-  } else {
-    MenuButton.BeginFrame("PLAY", false);
-  }
   BarButton barClicked = BarButton::None;
   if (overlay == PlayOverlay::Paused) {
     ResetBarButtons();
@@ -483,7 +477,7 @@ int TTESTSTATE::OnUpdate() {
       LaunchFireworks();
       UpdateCompletionScreen();
     }
-    if (KeyHit(BoundKey(Action::Restart)) != 0 && strActiveState == "TESTSTATE") RestartLevel(false);
+    if (KeyHit(BoundKey(Action::Restart)) != 0 && strActiveState == screen::kPlay) RestartLevel(false);
     if (barClicked == BarButton::Restart) RestartLevel(true);
   }
 
@@ -503,9 +497,24 @@ int TTESTSTATE::OnUpdate() {
 
   if (!MouseDown(kMouseLeft) && !MouseDown(kMouseRight)) FlushMouse();
 
-  TSTICKFADE::Update();
   TPARTICLEEMITTER::UpdateAll();
   return 1;
+}
+
+ButtonFrame TTESTSTATE::Buttons() {
+  // Keys move a focus over the buttons of the pause menu, the info box and the
+  // completion screen; in play the arrows walk.
+  switch (ShownOverlay()) {
+    case PlayOverlay::Paused:
+      return ButtonFrame{"PAUSED", true, kReturnSlot};
+    case PlayOverlay::Completed:
+      return ButtonFrame{"COMPLETED", true, kContinueSlot};
+    case PlayOverlay::Info:
+      return ButtonFrame{"INFO", true, kContinueSlot};
+    case PlayOverlay::None:
+      break;
+  }
+  return ButtonFrame{"PLAY", false};
 }
 
 int TTESTSTATE::OnRender() {
@@ -548,7 +557,6 @@ int TTESTSTATE::OnRender() {
   if (iLevelCompleted == 1) RenderCompletionScreen();
   if (iPaused == 1) RenderPauseMenu();
   UpdateInfo();
-  TSTICKFADE::Render();
   return 0;
 }
 

@@ -14,9 +14,10 @@ class TTESTSTATE : public TAPPSTATE {
   static int Create();
   int OnUpdate() override;  // always 1
   int OnRender() override;
+  ButtonFrame Buttons() override;
   // Splits a "|"-separated text into the lines of the info box and shows it.
   static int ShowInfo(const std::string& text);
-  // Draws the info box and handles its button (from OnRender).
+  // Draws the info box (from OnRender; its button and Enter are taken in OnUpdate).
   int UpdateInfo();
 };
 

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/settings.h"
 #include "media/pointer.h"
+#include "media/stick_fade.h"
 #include "support/headless_fixture.h"
 
 namespace {
@@ -49,6 +51,10 @@ class TestApp : public TAPP {
     g_log.push_back("exit");
     return 0;
   }
+  void BeginButtonFrame(const ButtonFrame& frame) override {
+    if (logButtons) g_log.push_back("buttons " + frame.context + (frame.navigate ? "" : " (walk)"));
+  }
+  bool logButtons = false;
   std::function<int()> init;
   int inits = 0;
   int exits = 0;
@@ -59,6 +65,7 @@ class ShellTest : public HeadlessFixture {
   void SetUp() override {
     HeadlessFixture::SetUp();
     g_log.clear();
+    ResetStickFade();
     app.strSettingsFile = dir.File("Settings.ini");
     backend().AddVirtualImage("cursor.png", 16, 16);
     SpriteBank.LoadSprite("CURSOR", "cursor.png", -1);
@@ -92,13 +99,73 @@ TEST_F(ShellTest, ScreenChangeRendersTheNewStateInTheSameFrame) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"menu.U", "play.R", "play.U", "play.R", "play.U", "exit"}));
 }
 
-TEST_F(ShellTest, UnknownStateEndsTheProgramWithoutRendering) {
+TEST_F(ShellTest, UnknownStateAtStartEndsTheProgramWithoutRendering) {
   AddState("MENUSTATE", "menu");
   strActiveState = "menustate";  // names compare exactly
   app.Execute();
   EXPECT_EQ(g_log, (std::vector<std::string>{"exit"}));
-  EXPECT_EQ(backend().DebugLines().back(), "Invalid state name!");
+  EXPECT_EQ(backend().DebugLines().back(), "Unknown screen \"menustate\": staying on \"\"");
   EXPECT_EQ(backend().FramesPresented(), 0);
+}
+
+// A switch to a name no screen has is a fault in the caller: logged, and the
+// screen shown goes on (the game used to end with status 0).
+TEST_F(ShellTest, SwitchToAnUnknownScreenKeepsTheCurrentOne) {
+  struct Case {
+    const char* name;
+    std::function<void()> badSwitch;
+  };
+  const Case cases[] = {
+      {"SwitchState refuses", [] { EXPECT_FALSE(SwitchState("NOSUCHSTATE")); }},
+      {"FadeToState refuses", [] { EXPECT_FALSE(FadeToState("NOSUCHSTATE")); }},
+      {"a name set directly", [] { strActiveState = "NOSUCHSTATE"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    liAppStates.clear();
+    g_log.clear();
+    ResetStickFade();
+    TestApp shell;
+    shell.strSettingsFile = dir.File("Settings.ini");
+    auto* menu = AddState("MENUSTATE", "menu");
+    menu->update = [&c](int n) {
+      if (n == 1) c.badSwitch();
+      return n < 3 ? 1 : 0;
+    };
+    strActiveState = "MENUSTATE";
+    shell.Execute();
+    EXPECT_EQ(menu->updates, 3);
+    EXPECT_EQ(strActiveState, "MENUSTATE");
+    EXPECT_EQ(iFadeActive, 0) << "a refused switch starts no transition";
+    const auto& lines = backend().DebugLines();
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "Unknown screen \"NOSUCHSTATE\": staying on \"MENUSTATE\""),
+        lines.end());
+  }
+}
+
+// The shell, not each screen, starts the shared button's frame with what the
+// screen asks for, and runs the transition after the screen's update.
+TEST_F(ShellTest, ShellStartsTheButtonFrameAndRunsTheTransition) {
+  struct WalkingState : ScriptedState {
+    using ScriptedState::ScriptedState;
+    ButtonFrame Buttons() override { return ButtonFrame{"PLAY", false}; }
+  };
+  auto* menu = AddState("MENUSTATE", "menu");
+  auto* play =
+      static_cast<ScriptedState*>(RegisterAppState(std::make_unique<WalkingState>("play"), "TESTSTATE"));
+  menu->update = [](int) {
+    EXPECT_TRUE(FadeToState("TESTSTATE"));
+    return 1;
+  };
+  play->update = [](int) { return 0; };
+  strActiveState = "MENUSTATE";
+  app.logButtons = true;
+  app.Execute();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"buttons MENUSTATE", "menu.U", "play.R", "buttons PLAY (walk)",
+                                             "play.U", "exit"}));
+  EXPECT_EQ(iFadeActive, 1) << "the switch started the transition";
+  EXPECT_GT(fFadeBarHeight, fFadeStartHeight) << "the shell ran the transition's update";
 }
 
 TEST_F(ShellTest, StatesThatAreMissingFromTheRegistryAreSkipped) {

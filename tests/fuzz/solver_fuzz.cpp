@@ -11,6 +11,7 @@
 #include "solver/solver.h"
 #include "tool/replay.h"
 #include "tool/solve_command.h"
+#include "world/grid_codes.h"
 
 namespace {
 
@@ -20,30 +21,31 @@ constexpr long kMaxStates = 20000;
 
 // Ground and object codes per input byte: mostly floor, some of everything.
 void PlaceCell(LevelData& level, int x, int y, std::uint8_t byte) {
-  static constexpr std::uint8_t kGround[8] = {1, 1, 1, 1, 1, 2, 3, 3};
+  static constexpr std::uint8_t kGround[8] = {code::Floor, code::Floor, code::Floor, code::Floor,
+                                              code::Floor, code::Wall,  code::Ice,   code::Ice};
   level.cells[0][x][y] = kGround[byte & 7];
-  if (level.cells[0][x][y] == 2) return;
+  if (level.cells[0][x][y] == code::Wall) return;
   switch ((byte >> 3) & 15) {
     case 0:
-      level.cells[1][x][y] = 2;  // crate
+      level.cells[1][x][y] = code::Crate;
       break;
     case 1:
-      level.cells[1][x][y] = 3;  // stone
+      level.cells[1][x][y] = code::Stone;
       break;
     case 2:
-      level.cells[1][x][y] = 4;  // boulder
+      level.cells[1][x][y] = code::Boulder;
       break;
     case 3:
-      level.cells[1][x][y] = 5;  // crystal
+      level.cells[1][x][y] = code::Crystal;
       break;
     case 4:
-      level.cells[1][x][y] = 6;  // key
+      level.cells[1][x][y] = code::Key;
       break;
     case 5:
-      level.cells[1][x][y] = 1;  // door
+      level.cells[1][x][y] = code::Door;
       break;
     case 6:
-      level.cells[2][x][y] = 1;  // target tile
+      level.cells[2][x][y] = code::TargetTile;
       break;
     default:
       break;
@@ -65,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int startX = 1 + data[0] % kWidth;
   const int startY = 1 + data[1] % kHeight;
   level.cells[1][startX][startY] = 0;
-  level.cells[2][startX][startY] = 2;
+  level.cells[2][startX][startY] = code::PlayerStart;
 
   solver::SolveOptions options;
   options.maxStates = kMaxStates;

@@ -4,6 +4,7 @@
 
 #include "app/settings.h"
 #include "support/level_fixture.h"
+#include "world/grid_codes.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ TEST(LevelTextTest, LayoutRowsColumnsAndVoid) {
   const auto level = ParseLevelText("\n  #\r\n\n#\n");
   ASSERT_TRUE(level);
   LevelData expected;
-  expected.cells[0][2][1] = 2;  // row 0 is the empty first line
-  expected.cells[0][0][3] = 2;
+  expected.cells[0][2][1] = code::Wall;  // row 0 is the empty first line
+  expected.cells[0][0][3] = code::Wall;
   EXPECT_EQ(*level, expected);
   EXPECT_EQ(FormatLevelText(*level), "\n  #\n\n#\n");
   EXPECT_EQ(FormatLevelText(LevelData{}), "");

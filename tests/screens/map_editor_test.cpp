@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game.h"
 #include "levels/level_file.h"
 #include "levels/level_text.h"
 #include "levels/share_code.h"
@@ -17,9 +18,17 @@
 #include "support/headless_fixture.h"
 #include "support/level_fixture.h"
 #include "world/game_object.h"
+#include "world/grid_codes.h"
 #include "world/tiles.h"
 
 namespace {
+
+// A screen the editor may switch to, present only by its name.
+class StandIn : public TAPPSTATE {
+ public:
+  int OnUpdate() override { return 1; }
+  int OnRender() override { return 0; }
+};
 
 const char* const kPaletteImages[][2] = {
     {"GRASS", "grass.png"},     {"WALL", "wall.png"},
@@ -54,6 +63,8 @@ class MapEditorTest : public HeadlessFixture {
     TGAMEOBJECT::RemoveAll();
     ResetLevelGrid();
     ResetMapEditor();
+    // The screens the editor switches to, as stand-ins.
+    for (const char* other : {"MENUSTATE", "TESTSTATE"}) RegisterAppState(std::make_unique<StandIn>(), other);
     TMAPEDITORSTATE::Create();
     editor = static_cast<TMAPEDITORSTATE*>(NewAppState);
     strActiveState = "MAPEDITORSTATE";
@@ -73,8 +84,8 @@ class MapEditorTest : public HeadlessFixture {
   // One frame of the main loop with the input as it stands.
   void Frame() {
     promptFrames_ = 0;
-    editor->OnUpdate();
-    editor->OnRender();
+    Game.RunStateUpdate(*editor);
+    Game.RunStateRender(*editor);
     Flip(kFlipVSync);
   }
 
@@ -199,8 +210,8 @@ TEST_F(MapEditorTest, CreateFillsThePaletteAndStartsOnGrass) {
 }
 
 TEST_F(MapEditorTest, PaintsAndErasesOnTheSelectedLayerOnly) {
-  iMapGrid[0][3][4] = 2;
-  iMapGrid[2][3][4] = 1;
+  iMapGrid[0][3][4] = code::Wall;
+  iMapGrid[2][3][4] = code::TargetTile;
   iSelectedLayer = 1;
   iSelectedCode = 2;
   MouseAt(CellX(3), CellY(4), true);
@@ -360,9 +371,9 @@ TEST_F(MapEditorTest, SelectionWithoutAnImageFallsBackToCodeOne) {
 }
 
 TEST_F(MapEditorTest, NewMapClearsEveryLayerAndRenames) {
-  iMapGrid[0][0][0] = 1;
-  iMapGrid[1][29][24] = 6;
-  iMapGrid[2][15][3] = 2;
+  iMapGrid[0][0][0] = code::Floor;
+  iMapGrid[1][29][24] = code::Key;
+  iMapGrid[2][15][3] = code::PlayerStart;
   iMapGrid[0][4][4] = 200;
   strCurrentMap = "MY LEVEL";
   MouseAt(10, 590);
@@ -377,9 +388,9 @@ TEST_F(MapEditorTest, RendersTheGridAsLaidOut) {
   if (const char* font = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
       std::filesystem::exists(font))
     SetFont(LoadFont(font, 26, true));
-  iMapGrid[0][2][3] = 2;  // wall
-  iMapGrid[1][2][3] = 2;  // crate over it
-  iMapGrid[2][29][24] = 2;
+  iMapGrid[0][2][3] = code::Wall;
+  iMapGrid[1][2][3] = code::Crate;  // over the wall
+  iMapGrid[2][29][24] = code::PlayerStart;
   MouseAt(10, 590);
   Frame();
   const auto calls = backend().LastFrameCalls();
@@ -449,7 +460,7 @@ TEST_F(MapEditorTest, RendersTheGridAsLaidOut) {
 
 TEST_F(MapEditorTest, CodesWithoutAnImageGetAMarkOfTheirOwn) {
   iMapGrid[0][0][0] = 7;
-  iMapGrid[1][0][0] = 2;  // a crate over it does not hide the mark
+  iMapGrid[1][0][0] = code::Crate;  // a crate over it does not hide the mark
   iMapGrid[1][5][6] = 255;
   iMapGrid[2][29][24] = 9;
   SetColor(10, 20, 30);
@@ -512,10 +523,10 @@ std::vector<InputFrame> ClickAt(int x, int y) {
 }
 
 TEST_F(MapEditorFileTest, SaveAndLoadThroughThePrompts) {
-  iMapGrid[0][0][0] = 1;
-  iMapGrid[0][29][24] = 3;
-  iMapGrid[1][7][8] = 6;
-  iMapGrid[2][1][1] = 2;
+  iMapGrid[0][0][0] = code::Floor;
+  iMapGrid[0][29][24] = code::Ice;
+  iMapGrid[1][7][8] = code::Key;
+  iMapGrid[2][1][1] = code::PlayerStart;
   iMapGrid[1][2][2] = 201;  // a code with no image is kept as it is
   const auto painted = GridBytes();
   MouseAt(10, 590);
@@ -610,7 +621,7 @@ TEST_F(MapEditorFileTest, NamesKeepCaseTakeFortyCharactersAndNeverLeaveTheFolder
 TEST_F(MapEditorFileTest, SavingOverAnotherLevelAsksFirst) {
   const std::string old(2250, '\x01');
   WriteWholeFile(UserLevel("Taken"), old);
-  iMapGrid[0][3][3] = 2;
+  iMapGrid[0][3][3] = code::Wall;
   MouseAt(10, 590);
   Prompt('S', {Typed("Taken"), Keys({vk::Enter}), Keys({'C'})});
   EXPECT_EQ(ReadFileText(UserLevel("Taken")), old) << "CANCEL keeps the other level";
@@ -618,7 +629,7 @@ TEST_F(MapEditorFileTest, SavingOverAnotherLevelAsksFirst) {
   Prompt('S', {Typed("Taken"), Keys({vk::Enter}), Keys({'R'})});
   EXPECT_EQ(static_cast<unsigned char>(ReadFileText(UserLevel("Taken"))[3 * 25 + 3]), 2) << "REPLACE writes";
   // Its own name again: no question.
-  iMapGrid[0][4][4] = 2;
+  iMapGrid[0][4][4] = code::Wall;
   Prompt('S', {Keys({vk::Enter})});
   EXPECT_EQ(static_cast<unsigned char>(ReadFileText(UserLevel("Taken"))[4 * 25 + 4]), 2);
 }
@@ -651,7 +662,7 @@ TEST_F(MapEditorFileTest, UnsavedChangesAreNeverLostWithoutAnAnswer) {
     std::filesystem::remove(UserLevel("Kept"));
     TMAPEDITORSTATE::FlushMap();
     strActiveState = "MAPEDITORSTATE";
-    iMapGrid[1][9][9] = 6;
+    iMapGrid[1][9][9] = code::Key;
     const auto painted = GridBytes();
     Prompt(c.key, c.answer);
     EXPECT_EQ(std::filesystem::exists(UserLevel("Kept")), c.saved);
@@ -785,14 +796,14 @@ TEST_F(MapEditorFileTest, QuitKeysAndTheCloseRequestEndTheGameInsideAPrompt) {
       backend().QueueInput(Typed("AB"));
       backend().QueueInput(quit);
       backend().TapKey(prompt);
-      EXPECT_EQ(editor->OnUpdate(), 0) << "the update ends the program";
+      EXPECT_EQ(Game.RunStateUpdate(*editor), 0) << "the update ends the program";
       EXPECT_EQ(backend().PendingInputFrames(), 0u);
       EXPECT_EQ(UserLevelFiles(), std::vector<std::string>{"AB"});
       EXPECT_EQ(ReadFileText(UserLevel("AB")), std::string(2250, '\x03'));
       EXPECT_EQ(GridBytes(), before);
       EXPECT_EQ(strCurrentMap, "UNTITLED");
       // The editor goes on normally when the program does not end.
-      EXPECT_EQ(editor->OnUpdate(), 1);
+      EXPECT_EQ(Game.RunStateUpdate(*editor), 1);
     }
   }
 }
@@ -826,8 +837,8 @@ TEST_F(MapEditorTest, TestPlayReturnsToTheEditorWithTheLevelAsItWas) {
     EXPECT_EQ(strInfoLines[0], "Trial|");
     iMapGrid[0][0][0] = 9;  // nothing play does to the grid reaches the editor
     auto step = [&] {
-      play->OnUpdate();
-      play->OnRender();
+      Game.RunStateUpdate(*play);
+      Game.RunStateRender(*play);
       Flip(kFlipVSync);
     };
     backend().TapKey(vk::Enter);

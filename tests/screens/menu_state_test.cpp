@@ -6,6 +6,7 @@
 #include "screens/game_options.h"
 #include "screens/sky_backdrop.h"
 #include "support/screen_fixture.h"
+#include "world/grid_codes.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ TEST_F(MenuStateTest, PlayRescansThePackAndOpensTheLevelSelection) {
 }
 
 TEST_F(MenuStateTest, LevelEditorClearsTheGrid) {
-  iMapGrid[0][3][4] = 2;
+  iMapGrid[0][3][4] = code::Wall;
   strCurrentMap = "something";
   ClickAt(400, 350);
   EXPECT_EQ(strActiveState, "MAPEDITORSTATE");

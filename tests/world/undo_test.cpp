@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/level_fixture.h"
+#include "world/grid_codes.h"
 
 namespace {
 
@@ -242,15 +243,24 @@ class UndoHistoryTest : public WorldFixture {
     for (int x = ox; x < ox + w; ++x)
       for (int y = oy; y < oy + h; ++y) {
         const int g = below(100);
-        iMapGrid[0][x][y] = g < 5 ? 0 : g < 12 ? 2 : g < 12 + iceShare ? 3 : 1;
+        iMapGrid[0][x][y] = g < 5               ? code::Empty
+                            : g < 12            ? code::Wall
+                            : g < 12 + iceShare ? code::Ice
+                                                : code::Floor;
         const int o = below(100);
-        iMapGrid[1][x][y] = o < 55 ? 0 : o < 60 ? 1 : o < 75 ? 2 : o < 83 ? 3 : o < 90 ? 4 : o < 96 ? 5 : 6;
-        if (below(100) < 10) iMapGrid[2][x][y] = 1;
+        iMapGrid[1][x][y] = o < 55   ? code::Empty
+                            : o < 60 ? code::Door
+                            : o < 75 ? code::Crate
+                            : o < 83 ? code::Stone
+                            : o < 90 ? code::Boulder
+                            : o < 96 ? code::Crystal
+                                     : code::Key;
+        if (below(100) < 10) iMapGrid[2][x][y] = code::TargetTile;
       }
     const int px = ox + below(w), py = oy + below(h);
-    iMapGrid[0][px][py] = 1;
-    iMapGrid[1][px][py] = 0;
-    iMapGrid[2][px][py] = 2;
+    iMapGrid[0][px][py] = code::Floor;
+    iMapGrid[1][px][py] = code::Empty;
+    iMapGrid[2][px][py] = code::PlayerStart;
     TGAMEOBJECT::RemoveAll();
     TMAPEDITORSTATE::PlayCurrentMap();
   }
