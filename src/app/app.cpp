@@ -105,13 +105,6 @@ void StorePlacement(const std::string& file, const WindowPlacement& opened) {
   StoreSetting(file, kWindowMaximisedKey, now.maximised ? "1" : "0");
 }
 
-// The mouse pointer sprite, drawn last in every frame, centred on the mouse.
-void DrawPointer(int quarterTurns) {
-  SetRotation(static_cast<float>(quarterTurns * 90));
-  SpriteBank.QDraw(strCursorID, static_cast<float>(MouseX()), static_cast<float>(MouseY()), 0);
-  SetRotation(0.0f);
-}
-
 }  // namespace
 
 TAPPSTATE* RegisterAppState(std::unique_ptr<TAPPSTATE> state, const std::string& name) {

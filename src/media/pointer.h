@@ -7,3 +7,7 @@
 
 extern std::string strCursorID;
 extern int iCursorRotation;  // quarter turns clockwise
+
+// The pointer sprite, turned, centred on the mouse: drawn last in a frame (by
+// the shell, and by any screen that runs frames of its own, such as a prompt).
+void DrawPointer(int quarterTurns = iCursorRotation);

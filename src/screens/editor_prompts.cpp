@@ -6,6 +6,7 @@
 #include "files/file_ops.h"
 #include "levels/level_name.h"
 #include "levels/level_text.h"
+#include "media/pointer.h"
 #include "media/sprite_bank.h"
 #include "platform/platform.h"
 
@@ -19,7 +20,7 @@ constexpr int kRefusalFrames = 150;
 // Starts a prompt frame: false when the player quit (left Ctrl + X or the
 // window's close), which ends every prompt.
 bool BeginPromptFrame() {
-  if ((KeyDown(vk::LeftCtrl) && KeyDown('X')) || AppTerminate()) {
+  if ((KeyDown(vk::LeftCtrl) && KeyDown('X')) || AppTerminate() || QuitSignalled()) {
     quitInPrompt = true;
     FlushKeys();
     return false;
@@ -29,7 +30,11 @@ bool BeginPromptFrame() {
   return true;
 }
 
-void EndPromptFrame() { Flip(kFlipVSync); }
+// The pointer too: a prompt's buttons are clicked.
+void EndPromptFrame() {
+  DrawPointer();
+  Flip(kFlipVSync);
+}
 
 void DrawCentred(const std::string& text, float y, float scale = 1.0f) {
   SetScale(scale, scale);

@@ -12,6 +12,7 @@
 #include "levels/level_file.h"
 #include "levels/level_text.h"
 #include "levels/share_code.h"
+#include "media/pointer.h"
 #include "media/stick_fade.h"
 #include "screens/menu_button.h"
 #include "screens/test_state.h"
@@ -806,6 +807,34 @@ TEST_F(MapEditorFileTest, QuitKeysAndTheCloseRequestEndTheGameInsideAPrompt) {
       EXPECT_EQ(Game.RunStateUpdate(*editor), 1);
     }
   }
+}
+
+// A prompt runs frames of its own: it draws the pointer (its answers are
+// clicked), and SIGTERM or SIGINT end the game from inside it as from any
+// other frame, with nothing saved on the way out.
+TEST_F(MapEditorFileTest, PromptsDrawThePointerAndEndOnAQuitSignal) {
+  backend().AddVirtualImage("cursor.png", 16, 16);
+  ASSERT_EQ(SpriteBank.LoadSprite("CURSOR", "cursor.png", -1), 1);
+  strCursorID = "CURSOR";
+  MouseAt(300, 200);
+  iMapGrid[1][9][9] = code::Key;
+  backend().ClearDrawLog();
+  Prompt(vk::Escape, {Keys({'C'})});  // the unsaved-changes question, cancelled
+  const auto& log = backend_const().DrawLog();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const DrawCall& call) {
+    return call.kind == DrawCall::Kind::Image && call.imagePath == "cursor.png" && call.x == 300.0f &&
+           call.y == 200.0f;
+  })) << "the question's frames show the pointer at the mouse";
+
+  int frames = 0;
+  backend().onFlip = [&frames](HeadlessBackend& b, int) {
+    if (++frames == 2) b.SignalQuit();
+  };
+  backend().QueueInput(Typed("AB"));
+  backend().TapKey('S');
+  EXPECT_EQ(Game.RunStateUpdate(*editor), 0) << "the signal ends the program from the name prompt";
+  EXPECT_LE(frames, 3);
+  EXPECT_TRUE(UserLevelFiles().empty());
 }
 
 }  // namespace
