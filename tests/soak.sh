@@ -177,7 +177,11 @@ while ((SECONDS < end)); do
       # that changes every screen of a running game. The pointer moves;
       # Backspace shortens a typed name or undoes (the random letters fill an
       # empty name).
-      xdotool mousemove --window "$WID" $((RANDOM % 800)) $((RANDOM % 400)) key BackSpace
+      # The window is looked up and focused again first: after a switch or a
+      # resize an old id or a lost focus would keep the input from the game.
+      WID=$(xdotool search --name '^Tibbit Glenrow 2$' 2>/dev/null | head -1)
+      [[ -n "$WID" ]] && xdotool windowfocus "$WID" 2>/dev/null
+      xdotool mousemove $((RANDOM % 800)) $((RANDOM % 400)) key BackSpace
     fi
   fi
 done
