@@ -14,18 +14,9 @@
 # Usage: tests/install_e2e.sh BUILD_DIR   (run from the repository root)
 set -euo pipefail
 
-BUILD=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
-ROOT=$(pwd)
-SHOTS="$BUILD/e2e-install"
-for need in xvfb-run xdotool import convert cmake; do
-  command -v "$need" >/dev/null || { echo "install: $need is not installed" >&2; exit 1; }
-done
-[[ -x "$BUILD/tibbit-glenrow-2" && -x "$BUILD/glenrow" ]] || { echo "install: build first" >&2; exit 1; }
-
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/glenrow-install-XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
-mkdir -p "$SHOTS"
-rm -f "$SHOTS"/*.png
+E2E_NAME=install
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+e2e_begin "${1:?usage: $0 BUILD_DIR}" e2e-install cmake
 
 PREFIX="$WORK/prefix"
 cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log"
