@@ -55,8 +55,7 @@ std::vector<ShippedLevel> LoadShippedLevels() {
     const auto names = PackLevelNames(pack.string());
     if (!names) continue;
     for (const auto& name : *names) {
-      std::string error;
-      const auto data = ReadLevelFile((pack / name).string(), LevelFileKind::Binary, &error);
+      const auto data = ReadLevelFile((pack / name).string(), LevelFileKind::Binary);
       if (!data) continue;
       const std::string packName = pack.filename().string();
       levels.push_back({packName + "/" + name, SolverGridOf(*data), ReadKnownSolution(packName, name)});

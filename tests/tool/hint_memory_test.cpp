@@ -186,10 +186,9 @@ TEST_F(HintMemoryTest, LearntBoundsKeepEveryAnswerOnShippedLevels) {
   int compared = 0;
   for (const std::string& name : levels) {
     SCOPED_TRACE(name);
-    std::string error;
-    const auto data = ReadLevelFile((root / name).string(), LevelFileKind::Binary, &error);
+    const auto data = ReadLevelFile((root / name).string(), LevelFileKind::Binary);
     if (!data) {
-      ADD_FAILURE() << error;
+      ADD_FAILURE() << data.message();
       continue;
     }
     const solver::Grid grid = SolverGridOf(*data);
