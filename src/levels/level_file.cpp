@@ -12,15 +12,9 @@
 #include "world/grid_codes.h"
 #include "world/player.h"
 
-int iMapGrid[iMapLayers][iMapWidth][iMapHeight] = {};
-std::string strCurrentMap = "UNTITLED";
+LevelGridGlobals gLevelGrid;
 
-void ResetLevelGrid() {
-  for (auto& layer : iMapGrid)
-    for (auto& column : layer)
-      for (int& cell : column) cell = 0;
-  strCurrentMap = "UNTITLED";
-}
+void ResetLevelGrid() { gLevelGrid = LevelGridGlobals{}; }
 
 Outcome<LevelData> ReadBinaryLevel(const std::string& path) {
   auto refuse = [&](FailReason reason, const std::string& why) -> Outcome<LevelData> {
