@@ -836,6 +836,7 @@ class Search {
       if (bound <= store_.bound(s) && store_.bound(s) != StateStore::kBoundUnknown) continue;
       learnt_->Raise(store_.key(s), store_.Hash(store_.key(s)), bound);
     }
+    if (thorough_) learnt_->Fit();
   }
 
   // For each state expanded, the fewest moves to the end over the moves seen,
@@ -979,8 +980,16 @@ void LearntBounds::Raise(const std::uint8_t* key, std::uint64_t hash, std::uint3
   }
 }
 
-void LearntBounds::Grow() {
-  const std::size_t slots = std::max<std::size_t>(1024, slots_ * 2);
+void LearntBounds::Grow() { Resize(std::max<std::size_t>(1024, slots_ * 2)); }
+
+void LearntBounds::Fit() {
+  // Filled to about two thirds: probes stay short, and half of the room a
+  // doubling left empty is given back.
+  const std::size_t slots = std::max<std::size_t>(1024, size_ * 3 / 2 + 1);
+  if (slots < slots_ * 3 / 4) Resize(slots);
+}
+
+void LearntBounds::Resize(std::size_t slots) {
   std::vector<std::uint64_t> keys(slots * keyWords_);
   std::vector<std::uint16_t> bounds(slots, 0);
   for (std::size_t j = 0; j < slots_; ++j) {
