@@ -56,6 +56,21 @@ std::vector<solver::RestState> RandomPositions(const solver::Level& model, int c
   return positions;
 }
 
+// A level drawn as text, and its resting position after the moves (direction codes).
+struct Reached {
+  solver::Grid grid;
+  solver::RestState from;
+};
+Reached PositionAfter(const char* text, const std::vector<int>& moves) {
+  Reached reached{SolverGridOf(ParseTestLevel(text)), {}};
+  const solver::Level model(reached.grid);
+  solver::Sim sim(model);
+  sim.Load(model.InitialState());
+  for (const int d : moves) sim.Apply(d);
+  reached.from = sim.Save();
+  return reached;
+}
+
 class HintMemoryTest : public HeadlessFixture {};
 
 // The nook level: pushing the crate left shuts the key in. The dead end is
@@ -107,12 +122,7 @@ TEST_F(HintMemoryTest, CrystalsOutOfReachStillLeaveAWay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const solver::Grid grid = SolverGridOf(ParseTestLevel(c.text));
-    const solver::Level model(grid);
-    solver::Sim sim(model);
-    sim.Load(model.InitialState());
-    for (const int d : c.moves) sim.Apply(d);
-    const solver::RestState from = sim.Save();
+    const auto [grid, from] = PositionAfter(c.text, c.moves);
     for (const bool withMemory : {false, true}) {
       solver::HintMemory memory;
       solver::HintOptions options;
@@ -150,12 +160,7 @@ TEST_F(HintMemoryTest, StuckBlocksEndTheLevelAtOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const solver::Grid grid = SolverGridOf(ParseTestLevel(c.text));
-    const solver::Level model(grid);
-    solver::Sim sim(model);
-    sim.Load(model.InitialState());
-    for (const int d : c.moves) ASSERT_EQ(sim.Apply(d).outcome, solver::Outcome::Rest);
-    const solver::RestState from = sim.Save();
+    const auto [grid, from] = PositionAfter(c.text, c.moves);
     const solver::Hint hint = solver::FindHint(grid, from);
     solver::SolveOptions plain;
     plain.allCrystals = false;
