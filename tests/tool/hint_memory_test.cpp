@@ -107,7 +107,8 @@ TEST_F(HintMemoryTest, DeadEndsLearntStayDeadEnds) {
 
 // A search with every crystal that finds no way tells a dead end without a
 // second search only when no crystal was the reason: a crystal shut in (from
-// the start, or by a crate pushed in front of it) still leaves the way to the key.
+// the start, or by a crate pushed in front of it) still leaves the way to the
+// key, also after the level was learnt from its start.
 TEST_F(HintMemoryTest, CrystalsOutOfReachStillLeaveAWay) {
   struct Case {
     const char* text;
@@ -123,10 +124,17 @@ TEST_F(HintMemoryTest, CrystalsOutOfReachStillLeaveAWay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const auto [grid, from] = PositionAfter(c.text, c.moves);
-    for (const bool withMemory : {false, true}) {
+    // Without a memory, with one, and with one learnt from the start ahead of the request.
+    for (const int memoryKind : {0, 1, 2}) {
       solver::HintMemory memory;
       solver::HintOptions options;
-      options.memory = withMemory ? &memory : nullptr;
+      options.memory = memoryKind > 0 ? &memory : nullptr;
+      if (memoryKind == 2) {
+        solver::HintOptions prepare = options;
+        prepare.learnThoroughly = true;
+        prepare.learnBeyond = solver::kPrepareBeyond;
+        solver::FindHint(grid, solver::Level(grid).InitialState(), prepare);
+      }
       for (int ask = 0; ask < 2; ++ask) {  // the second time with what the first learnt
         const solver::Hint hint = solver::FindHint(grid, from, options);
         EXPECT_EQ(hint.verdict, c.verdict);
