@@ -27,9 +27,9 @@ struct LevelHelp {
   std::optional<solver::KnownSolution> known;
   std::string pack;
   std::string file;
-  // Whether the worker was set to learn the level from its start: only once
-  // a search off the known solution is asked for, as that learning takes
-  // seconds and a few hundred MB on the largest levels.
+  // Whether the worker was set to learn the level from its start (once the
+  // level is played), so that requests off the known solution are answered
+  // from what it learnt.
   bool learning = false;
 };
 
@@ -181,13 +181,6 @@ void Ask(Asked what, const solver::RestState& from) {
   // A check in the background has a small budget: it says nothing when it runs out.
   PlayHintWorker().Ask(level.grid, from, ++ticket,
                        what == Asked::Check ? kDeadEndCheckStates : solver::kHintStateCap);
-  // After a hint's or a watch's answer the worker learns the level, so later
-  // requests off the known solution are answered sooner (the checks after
-  // every move do not start it: it takes seconds and a few hundred MB).
-  if (what != Asked::Check && !level.learning) {
-    level.learning = true;
-    PlayHintWorker().Prepare(level.grid, level.level->InitialState());
-  }
 }
 
 // What a background check found: a calm notice when the level (or every
@@ -345,6 +338,12 @@ void ResetPlayHelp() {
 
 void UpdatePlayHelp() {
   if (!help) CurrentHelp();
+  // The worker learns the level in the background from its first frame, so
+  // that even the first request off the known solution finds it learnt.
+  if (!help->learning) {
+    help->learning = true;
+    PlayHintWorker().Prepare(help->grid, help->level->InitialState());
+  }
   TakeAnswer();
   if (iWatching != 0) {
     if (watchWanted && LevelAtRest()) {

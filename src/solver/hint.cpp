@@ -1,6 +1,13 @@
 #include "solver/hint.h"
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <new>
 #include <utility>
@@ -295,6 +302,14 @@ void HintWorker::Run() {
 }
 
 void HintWorker::RunPreparations() {
+#if defined(__linux__)
+  // Learning ahead is the least urgent work of the game: the frames and the
+  // requests come first.
+  const auto self = static_cast<id_t>(syscall(SYS_gettid));
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, self);
+  if (errno == 0) setpriority(PRIO_PROCESS, self, std::min(19, nice + kPrepareNice));
+#endif
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
     wake_.wait(lock, [this] { return stop_ || (preparation_.has_value() && !held_); });

@@ -32,6 +32,9 @@ inline constexpr long kHintStateCap = 3'000'000;
 // few dozen states.
 inline constexpr int kPrepareBeyond = 30;
 inline constexpr long kPrepareStateCap = 5'000'000;
+// How much nicer than the game the thread that learns ahead runs (where the
+// system keeps a niceness per thread).
+inline constexpr int kPrepareNice = 10;
 
 struct Hint {
   enum class Verdict {

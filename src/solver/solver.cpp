@@ -599,8 +599,8 @@ class Search {
         learnt_(options.learnt),
         thorough_(options.learnt != nullptr && options.learnThoroughly),
         beyond_(thorough_ ? static_cast<std::uint32_t>(std::max(0, options.learnBeyond)) : 0) {
-    if (learnt_ != nullptr) learnt_->UseKeyWords(keyWords_);
-    if (options.learntAny != nullptr) options.learntAny->UseKeyWords(keyWords_);
+    if (learnt_ != nullptr) learnt_->UseLayout(level, sim_);
+    if (options.learntAny != nullptr) options.learntAny->UseLayout(level, sim_);
   }
 
   // Runs to the end or the state limit and fills the result's search fields.
@@ -973,9 +973,92 @@ class Search {
 
 }  // namespace
 
-void LearntBounds::UseKeyWords(int keyWords) {
-  if (keyWords != keyWords_) Clear();
-  keyWords_ = keyWords;
+KeyPacking::KeyPacking(const Level& level, const Sim& sim)
+    : keySize_(sim.keySize()), keyWords_(KeyWords(keySize_)), cellFields_(sim.keyItemOffset() / 2) {
+  // The cells joined to where a mover starts, around the walls: no mover ever
+  // stands anywhere else.
+  codeOf_.assign(kAreaWidth * kAreaHeight, 0xFFFF);
+  std::vector<std::uint8_t> seen(codeOf_.size(), 0);
+  std::vector<std::pair<int, int>> queue{{level.playerX(), level.playerY()}};
+  for (const int i : level.movers()) queue.emplace_back(level.objects()[i].x, level.objects()[i].y);
+  for (std::size_t q = 0; q < queue.size(); ++q) {
+    const auto [x, y] = queue[q];
+    if (!Level::InArea(x, y) || level.WallAt(x, y) || seen[Level::AreaIndex(x, y)]) continue;
+    seen[Level::AreaIndex(x, y)] = 1;
+    for (int d = 0; d < 4; ++d) queue.emplace_back(x + kDx[d], y + kDy[d]);
+  }
+  cellOf_.push_back(0xFFFF);
+  for (std::size_t c = 0; c < seen.size(); ++c) {
+    if (!seen[c]) continue;
+    codeOf_[c] = static_cast<std::uint16_t>(cellOf_.size());
+    cellOf_.push_back(static_cast<std::uint16_t>(c));
+  }
+  cellBits_ = static_cast<int>(std::bit_width(cellOf_.size() - 1));
+  // The bytes after the cells: items, then the tiles and their phase, then
+  // the pits; a byte of bits keeps only the bits in use.
+  int at = sim.keyItemOffset();
+  auto bits = [this, &at](int count) {
+    for (; count > 0; count -= 8) bytes_.emplace_back(at++, std::min(count, 8));
+  };
+  bits(static_cast<int>(level.items().size()));
+  if (level.tilesMatter()) {
+    bits(level.tileCount());
+    bits(8);
+  }
+  bits(static_cast<int>(level.pits().size()));
+  int total = cellFields_ * cellBits_;
+  for (const auto& [byte, used] : bytes_) total += used;
+  packedWords_ = std::max(1, (total + 63) / 64);
+  assert(at == keySize_);
+}
+
+bool KeyPacking::Pack(const std::uint8_t* key, std::uint64_t* packed) const {
+  std::fill(packed, packed + packedWords_, 0);
+  int bit = 0;
+  auto put = [&packed, &bit](std::uint64_t value, int bits) {
+    packed[bit >> 6] |= value << (bit & 63);
+    if ((bit & 63) + bits > 64) packed[(bit >> 6) + 1] |= value >> (64 - (bit & 63));
+    bit += bits;
+  };
+  for (int f = 0; f < cellFields_; ++f) {
+    const int cell = key[2 * f] | (key[2 * f + 1] << 8);
+    const std::uint16_t code = cell == 0xFFFF                            ? 0
+                               : cell < static_cast<int>(codeOf_.size()) ? codeOf_[cell]
+                                                                         : 0xFFFF;
+    if (code == 0xFFFF) return false;
+    put(code, cellBits_);
+  }
+  for (const auto& [byte, used] : bytes_) {
+    if ((key[byte] >> used) != 0) return false;
+    put(key[byte], used);
+  }
+  return true;
+}
+
+void KeyPacking::Unpack(const std::uint64_t* packed, std::uint8_t* key) const {
+  std::fill(key, key + 8 * keyWords_, 0);
+  int bit = 0;
+  auto get = [&packed, &bit](int bits) {
+    std::uint64_t value = packed[bit >> 6] >> (bit & 63);
+    if ((bit & 63) + bits > 64) value |= packed[(bit >> 6) + 1] << (64 - (bit & 63));
+    bit += bits;
+    return value & ((std::uint64_t{1} << bits) - 1);
+  };
+  for (int f = 0; f < cellFields_; ++f) {
+    const std::uint16_t cell = cellOf_[get(cellBits_)];
+    key[2 * f] = static_cast<std::uint8_t>(cell & 0xFF);
+    key[2 * f + 1] = static_cast<std::uint8_t>(cell >> 8);
+  }
+  for (const auto& [byte, used] : bytes_) key[byte] = static_cast<std::uint8_t>(get(used));
+}
+
+void LearntBounds::UseLayout(const Level& level, const Sim& sim) {
+  auto packing = std::make_shared<const KeyPacking>(level, sim);
+  if (packing_ && *packing_ == *packing) return;
+  Clear();
+  packing_ = std::move(packing);
+  words_ = packing_->packedWords();
+  scratch_.assign(words_, 0);
 }
 
 void LearntBounds::Clear() {
@@ -985,29 +1068,27 @@ void LearntBounds::Clear() {
 }
 
 std::uint32_t LearntBounds::Get(const std::uint8_t* key, std::uint64_t hash) const {
-  if (slots_ == 0) return 0;
-  std::size_t i = static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * slots_) >> 64);
-  for (;; i = i + 1 == slots_ ? 0 : i + 1) {
+  if (slots_ == 0 || !packing_->Pack(key, scratch_.data())) return 0;
+  for (std::size_t i = Home(hash, slots_);; i = i + 1 == slots_ ? 0 : i + 1) {
     if (bounds_[i] == 0) return 0;
-    if (KeysEqual(reinterpret_cast<const std::uint8_t*>(&keys_[i * keyWords_]), key, keyWords_))
+    if (std::equal(scratch_.begin(), scratch_.end(), keys_.begin() + static_cast<std::ptrdiff_t>(i * words_)))
       return bounds_[i];
   }
 }
 
 void LearntBounds::Raise(const std::uint8_t* key, std::uint64_t hash, std::uint32_t bound) {
-  if (bound == 0) return;
+  if (bound == 0 || !packing_ || !packing_->Pack(key, scratch_.data())) return;
   if ((size_ + 1) * 10 > slots_ * 7) Grow();
   const std::uint16_t b = static_cast<std::uint16_t>(std::min<std::uint32_t>(bound, 0xFFFF));
-  std::size_t i = static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * slots_) >> 64);
-  for (;; i = i + 1 == slots_ ? 0 : i + 1) {
-    std::uint8_t* slot = reinterpret_cast<std::uint8_t*>(&keys_[i * keyWords_]);
+  for (std::size_t i = Home(hash, slots_);; i = i + 1 == slots_ ? 0 : i + 1) {
+    const auto slot = keys_.begin() + static_cast<std::ptrdiff_t>(i * words_);
     if (bounds_[i] == 0) {
-      CopyKey(slot, key, keyWords_);
+      std::copy(scratch_.begin(), scratch_.end(), slot);
       bounds_[i] = b;
       ++size_;
       return;
     }
-    if (KeysEqual(slot, key, keyWords_)) {
+    if (std::equal(scratch_.begin(), scratch_.end(), slot)) {
       bounds_[i] = std::max(bounds_[i], b);
       return;
     }
@@ -1024,15 +1105,17 @@ void LearntBounds::Fit() {
 }
 
 void LearntBounds::Resize(std::size_t slots) {
-  std::vector<std::uint64_t> keys(slots * keyWords_);
+  std::vector<std::uint64_t> keys(slots * words_);
   std::vector<std::uint16_t> bounds(slots, 0);
+  // A slot's place comes from the hash of the whole key, as the searches ask.
+  std::vector<std::uint8_t> key(8 * static_cast<std::size_t>(packing_->keyWords()));
   for (std::size_t j = 0; j < slots_; ++j) {
     if (bounds_[j] == 0) continue;
-    const std::uint8_t* key = reinterpret_cast<const std::uint8_t*>(&keys_[j * keyWords_]);
-    std::size_t i =
-        static_cast<std::size_t>((static_cast<unsigned __int128>(HashWords(key, keyWords_)) * slots) >> 64);
+    const std::uint64_t* packed = &keys_[j * words_];
+    packing_->Unpack(packed, key.data());
+    std::size_t i = Home(HashWords(key.data(), packing_->keyWords()), slots);
     while (bounds[i] != 0) i = i + 1 == slots ? 0 : i + 1;
-    std::memcpy(&keys[i * keyWords_], key, 8 * keyWords_);
+    std::copy(packed, packed + words_, &keys[i * words_]);
     bounds[i] = bounds_[j];
   }
   keys_.swap(keys);

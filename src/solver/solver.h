@@ -9,36 +9,64 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "solver/solver_model.h"
 
 namespace solver {
 
+// A level's state keys in few bits, for tables kept between searches: each
+// cell of the key (the player's, each block's) as its place among the cells a
+// mover can ever stand on (those joined to a mover's start around the walls;
+// 0 for a block that is gone), then the item, tile and pit bits and the tiles'
+// check phase, each in as many bits as it has.
+class KeyPacking {
+ public:
+  KeyPacking(const Level& level, const Sim& sim);
+  int keyWords() const { return keyWords_; }        // the model's key, in whole words
+  int packedWords() const { return packedWords_; }  // a packed key
+  // False for a key with a cell no mover can reach (then nothing is written).
+  bool Pack(const std::uint8_t* key, std::uint64_t* packed) const;
+  void Unpack(const std::uint64_t* packed, std::uint8_t* key) const;
+  bool operator==(const KeyPacking&) const = default;
+
+ private:
+  int keySize_ = 0, keyWords_ = 0, packedWords_ = 0;
+  int cellFields_ = 0, cellBits_ = 0;
+  // After the cells: (key byte, bits used) for each byte kept.
+  std::vector<std::pair<int, int>> bytes_;
+  std::vector<std::uint16_t> codeOf_;  // by area index; 0xFFFF where no mover can stand
+  std::vector<std::uint16_t> cellOf_;  // by code: area index (code 0: gone)
+};
+
 // Lower bounds of the moves still needed from resting states of one level,
 // learnt from earlier searches of it for the same goal. A search from R that
 // settled on C moves reached each state it expanded in its fewest moves g, so
 // that state needs at least C - g more (else R would have a shorter way
 // through it). Kept between searches (hints of one level), they let a search
-// from a nearby position skip what an earlier one already ruled out.
+// from a nearby position skip what an earlier one already ruled out. Keys are
+// held packed (KeyPacking): a few bytes a state.
 class LearntBounds {
  public:
   std::size_t size() const { return size_; }
   std::size_t bytes() const { return keys_.size() * 8 + bounds_.size() * 2; }
-  // The bound learnt for a key of this many words (0 when none).
+  // The bound learnt for a key of the level (0 when none); hash is the
+  // search's hash of the whole key.
   std::uint32_t Get(const std::uint8_t* key, std::uint64_t hash) const;
   // Asks the memory for the slot Get will look at first.
   void Prefetch(std::uint64_t hash) const {
     if (slots_ == 0) return;
     const std::size_t i = static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * slots_) >> 64);
     __builtin_prefetch(&bounds_[i]);
-    __builtin_prefetch(&keys_[i * keyWords_]);
+    __builtin_prefetch(&keys_[i * words_]);
   }
   // Keeps the larger of the bound held and this one.
   void Raise(const std::uint8_t* key, std::uint64_t hash, std::uint32_t bound);
-  // Sets the key length; a table of another length is emptied first.
-  void UseKeyWords(int keyWords);
+  // Sets the level's key layout; a table of another layout is emptied first.
+  void UseLayout(const Level& level, const Sim& sim);
   void Clear();
   // Gives back the room growing left empty (once no more is learnt for a while).
   void Fit();
@@ -46,11 +74,16 @@ class LearntBounds {
  private:
   void Grow();
   void Resize(std::size_t slots);
-  int keyWords_ = 0;
+  std::size_t Home(std::uint64_t hash, std::size_t slots) const {
+    return static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * slots) >> 64);
+  }
+  std::shared_ptr<const KeyPacking> packing_;
+  int words_ = 0;  // packed words a slot
   std::size_t size_ = 0;
   std::size_t slots_ = 0;
-  std::vector<std::uint64_t> keys_;    // keyWords_ words per slot
-  std::vector<std::uint16_t> bounds_;  // 0: an empty slot
+  std::vector<std::uint64_t> keys_;             // words_ words per slot
+  std::vector<std::uint16_t> bounds_;           // 0: an empty slot
+  mutable std::vector<std::uint64_t> scratch_;  // the key asked for, packed
 };
 
 struct SolveProgress {

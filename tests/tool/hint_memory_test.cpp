@@ -4,7 +4,9 @@
 // without the memory: the same verdict and moves still needed, and the way
 // given holds in the model.
 
+#include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,61 @@ Reached PositionAfter(const char* text, const std::vector<int>& moves) {
 }
 
 class HintMemoryTest : public HeadlessFixture {};
+
+// Learnt bounds keep keys packed: every resting state's key comes back whole
+// (blocks gone into pits, items taken, tiles covered, the check phase), and a
+// key with a cell no mover can reach is refused rather than mistaken.
+TEST_F(HintMemoryTest, PackedKeysComeBackWhole) {
+  const char* levels[] = {
+      // Pits, a crate that fills one, ice, a boulder, a stone, tiles and a door.
+      "##########\n#P.C._..o#\n#.~~~~B..#\n#*.S..D..#\n#.C_...oK#\n##########\n",
+      // Void around an open edge, a crystal and a key on ice.
+      "  ####\n  #P.#\n  #C+  \n  #.k#\n  ####\n",
+  };
+  for (const char* text : levels) {
+    SCOPED_TRACE(text);
+    const solver::Grid grid = SolverGridOf(ParseTestLevel(text));
+    const solver::Level model(grid);
+    solver::Sim sim(model);
+    const solver::KeyPacking packing(model, sim);
+    const std::size_t bytes = 8 * static_cast<std::size_t>(packing.keyWords());
+    EXPECT_LT(packing.packedWords(), packing.keyWords() + 1);
+    // Every resting state within a few thousand of the start.
+    std::vector<std::vector<std::uint8_t>> queue(1, std::vector<std::uint8_t>(bytes, 0));
+    sim.Load(model.InitialState());
+    sim.SaveKey(queue[0].data());
+    std::set<std::vector<std::uint8_t>> seen{queue[0]};
+    std::vector<std::uint64_t> packed(static_cast<std::size_t>(packing.packedWords()));
+    std::vector<std::uint8_t> back(bytes);
+    bool sawGone = false;
+    for (std::size_t q = 0; q < queue.size() && q < 3000; ++q) {
+      ASSERT_TRUE(packing.Pack(queue[q].data(), packed.data()));
+      packing.Unpack(packed.data(), back.data());
+      ASSERT_EQ(back, queue[q]);
+      for (int d = 0; d < 4; ++d) {
+        sim.LoadKey(queue[q].data());
+        if (sim.Apply(d).outcome != solver::Outcome::Rest) continue;
+        std::vector<std::uint8_t> key(bytes, 0);
+        sim.SaveKey(key.data());
+        for (int b = 2; b < sim.keyItemOffset(); b += 2)
+          sawGone = sawGone || (key[b] == 0xFF && key[b + 1] == 0xFF);
+        if (seen.insert(key).second) queue.push_back(std::move(key));
+      }
+    }
+    EXPECT_GT(queue.size(), 20u);
+    if (!model.pits().empty()) {
+      EXPECT_TRUE(sawGone) << "a block fell into a pit";
+    }
+    // The player in a wall (the first wall of the top row): no mover ever stands there.
+    int wallX = 0;
+    while (!model.WallAt(wallX, 0)) ++wallX;
+    const int wall = solver::Level::AreaIndex(wallX, 0);
+    std::vector<std::uint8_t> walled = queue[0];
+    walled[0] = static_cast<std::uint8_t>(wall & 0xFF);
+    walled[1] = static_cast<std::uint8_t>(wall >> 8);
+    EXPECT_FALSE(packing.Pack(walled.data(), packed.data()));
+  }
+}
 
 // The nook level: pushing the crate left shuts the key in. The dead end is
 // learnt, and what was learnt answers the same from positions after it.
