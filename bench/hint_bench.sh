@@ -6,7 +6,9 @@
 # how many positions took more than 300 ms; whether every build gives the
 # same answers (verdict, every crystal, moves still needed) and the same next
 # step, and whether every way found holds in the model (a next step that
-# differs then starts another shortest way).
+# differs then starts another shortest way); and per build what learning each
+# level from its start costs (processor time, the search's memory, the bounds
+# kept).
 #
 # Usage: bench/hint_bench.sh [-n REPEATS] HINT_BENCH [HINT_BENCH...]
 #   HINT_BENCH   hint_bench binaries (e.g. build/hint_bench and an older build's)
@@ -36,7 +38,11 @@ for ((r = 1; r <= repeats; r++)); do
       tail -5 "$work/err-$g-$r.txt" >&2
       exit 1
     }
-    # build repeat way name cpu_ms answer next way
+    # build repeat way name cpu_ms answer next way; and the learning's own cost
+    awk -F'\t' -v g=$g '$1 == "levelstart" {
+        split($3, c, " "); split($4, s, " "); split($5, k, " ")
+        print g, $2, c[2], s[2], k[2]
+      }' OFS='\t' "$work/run-$g-$r.txt" >>"$work/learn.tsv"
     awk -F'\t' -v g=$g -v r=$r '$1 == "position" || $1 == "prepared" {
         way = $1 == "position" ? "reachable" : "prepared"
         split($4, c, " "); split($5, a, " "); split($7, w, " ")
@@ -48,11 +54,11 @@ for ((r = 1; r <= repeats; r++)); do
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-python3 - "$work/all.tsv" "$@" <<'PY'
-import statistics, sys
+python3 - "$work/all.tsv" "$work/learn.tsv" "$@" <<'PY'
+import os, statistics, sys
 from collections import defaultdict
 rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1])]
-builds = sys.argv[2:]
+builds = sys.argv[3:]
 cpu = defaultdict(list)        # (build, way, position) -> cpu_ms over repeats
 answer, nxt, failed = {}, {}, set()
 for g, r, way, pos, ms, ans, step, held in rows:
@@ -77,6 +83,15 @@ for (g, w, p), a in sorted(answer.items()):
         print("ANSWER DIFFERS: build %s %s %s: %s against %s" % (g, w, p, a, reference[p]))
 nextDiff = sum(1 for (g, w, p), s in nxt.items() if p in refnext and s != refnext[p])
 print("answers (verdict/every crystal/moves still needed) compared with build 0's reachable way; next steps that differ (another first step of an equally short way): %d" % nextDiff)
+learn = defaultdict(list)  # (build, level) -> (cpu_ms, search_MB, kept_MB) over repeats
+if os.path.exists(sys.argv[2]):
+    for g, level, ms, search, kept in (l.rstrip("\n").split("\t") for l in open(sys.argv[2])):
+        learn[(g, level)].append((float(ms), float(search), float(kept)))
+if learn:
+    print("\nlearning a level from its start (medians over the repeats)")
+    print("%-6s %-34s %12s %10s %9s" % ("build", "level", "cpu_ms", "search_MB", "kept_MB"))
+    for (g, level), runs in sorted(learn.items(), key=lambda kv: (kv[0][1], kv[0][0])):
+        print("%-6s %-34s %12.0f %10.1f %9.1f" % (g, level, *(statistics.median(r[i] for r in runs) for i in range(3))))
 for i, b in enumerate(builds):
     print("build %d: %s" % (i, b))
 PY
