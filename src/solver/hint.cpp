@@ -45,6 +45,7 @@ Hint FindHint(const Grid& grid, const RestState& from, const HintOptions& option
   solve.cancel = options.cancel;
   solve.pause = options.pause;
   solve.allCrystals = true;
+  solve.blocksStuck = true;
   solve.learnt = memory != nullptr ? &memory->all : nullptr;
   solve.learnThoroughly = options.learnThoroughly;
   solve.learntAny = memory != nullptr ? &memory->any : nullptr;

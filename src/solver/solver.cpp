@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -330,6 +331,141 @@ bool DoorsStayShut(const Level& level) {
   return false;
 }
 
+// Whether the doors can still open from a resting state, for a level whose
+// doors follow its target tiles: every tile not covered for good (by a wall,
+// a door or a key) needs a block of its own that can still get there. A block
+// moves one cell only with something behind it (the player, a block pushing
+// or rolling on, or its own slide), so it never leaves a cell towards a wall
+// behind it; which tiles a block in each cell could reach that way is found
+// once. Only asked while the doors are shut and some required item lies beyond
+// them (in another room of the walls and doors than the player).
+class DoorsCanOpen {
+ public:
+  DoorsCanOpen(const Level& level, const Sim& sim, const std::vector<int>& itemCells)
+      : blocks_(sim.keyItemOffset() / 2 - 1), itemCells_(itemCells) {
+    const int tiles = level.tileCount();
+    if (!level.tilesMatter() || tiles > 64) return;
+    const int cells = kAreaWidth * kAreaHeight;
+    tileOffset_ = sim.keyItemOffset() + static_cast<int>(level.items().size() + 7) / 8;
+    tileBytes_ = (tiles + 7) / 8;
+    tiles_ = tiles;
+    auto open = [&level](int x, int y) { return Level::InArea(x, y) && !level.WallAt(x, y); };
+    // Rooms: cells joined without passing a wall or a door.
+    room_.assign(cells, -1);
+    int rooms = 0;
+    for (int x = -kMargin; x < kGridWidth + kMargin; ++x) {
+      for (int y = -kMargin; y < kGridHeight + kMargin; ++y) {
+        if (!open(x, y) || IsDoor(level, x, y) || room_[Level::AreaIndex(x, y)] >= 0) continue;
+        std::vector<std::pair<int, int>> queue{{x, y}};
+        room_[Level::AreaIndex(x, y)] = rooms;
+        for (std::size_t q = 0; q < queue.size(); ++q) {
+          for (int d = 0; d < 4; ++d) {
+            const int nx = queue[q].first + kDx[d];
+            const int ny = queue[q].second + kDy[d];
+            if (!open(nx, ny) || IsDoor(level, nx, ny) || room_[Level::AreaIndex(nx, ny)] >= 0) continue;
+            room_[Level::AreaIndex(nx, ny)] = rooms;
+            queue.emplace_back(nx, ny);
+          }
+        }
+        ++rooms;
+      }
+    }
+    reach_.assign(cells, 0);
+    for (int t = 0; t < tiles; ++t) {
+      const int x = level.tileX(t);
+      const int y = level.tileY(t);
+      const auto* object = level.StaticAt(x, y);
+      if (level.WallAt(x, y) ||
+          (object != nullptr && (object->kind == Kind::Door || object->kind == Kind::Key)))
+        continue;
+      const std::uint64_t bit = std::uint64_t{1} << t;
+      needed_ |= bit;
+      // Back from the tile: a block reaches cell (x, y) from (x - dx, y - dy)
+      // when the cell behind that one is open too.
+      std::vector<std::pair<int, int>> queue{{x, y}};
+      reach_[Level::AreaIndex(x, y)] |= bit;
+      for (std::size_t q = 0; q < queue.size(); ++q) {
+        for (int d = 0; d < 4; ++d) {
+          const int fx = queue[q].first - kDx[d];
+          const int fy = queue[q].second - kDy[d];
+          if (!open(fx, fy) || !open(fx - kDx[d], fy - kDy[d])) continue;
+          std::uint64_t& seen = reach_[Level::AreaIndex(fx, fy)];
+          if (seen & bit) continue;
+          seen |= bit;
+          queue.emplace_back(fx, fy);
+        }
+      }
+    }
+    active_ = needed_ != 0;
+  }
+
+  // False when the doors are shut, some of the required items left (left,
+  // indices into the item cells) lie beyond them, and the blocks can no
+  // longer cover every tile.
+  bool CanOpen(const std::uint8_t* key, const int* left, int n) const {
+    if (!active_) return true;
+    const std::uint8_t* tiles = key + tileOffset_;
+    int covered = 0;
+    for (int b = 0; b < tileBytes_; ++b) covered += std::popcount(static_cast<unsigned>(tiles[b]));
+    if (covered >= tiles_) return true;  // open now
+    const int player = key[0] | (key[1] << 8);
+    const int room = player < static_cast<int>(room_.size()) ? room_[player] : -1;
+    if (room < 0) return true;
+    bool beyond = false;
+    for (int a = 0; a < n && !beyond; ++a) beyond = room_[itemCells_[left[a]]] != room;
+    if (!beyond) return true;
+    // A block for every tile: augmenting paths over the tiles each block can reach.
+    int blocks = 0;
+    std::uint64_t reachable = 0;
+    for (int i = 0; i < blocks_; ++i) {
+      const int cell = key[2 + 2 * i] | (key[3 + 2 * i] << 8);
+      if (cell == 0xFFFF) continue;
+      const std::uint64_t mask = reach_[cell] & needed_;
+      if (mask == 0) continue;
+      masks_[blocks++] = mask;
+      reachable |= mask;
+      if (blocks == kMaxBlocks) return true;
+    }
+    if ((reachable & needed_) != needed_ || blocks < std::popcount(needed_)) return false;
+    std::fill(std::begin(owner_), std::begin(owner_) + tiles_, -1);
+    for (int b = 0; b < blocks; ++b) {
+      std::uint64_t visited = 0;
+      Augment(b, visited);
+    }
+    for (std::uint64_t rest = needed_; rest != 0; rest &= rest - 1)
+      if (owner_[std::countr_zero(rest)] < 0) return false;
+    return true;
+  }
+
+ private:
+  static constexpr int kMaxBlocks = 64;
+  static bool IsDoor(const Level& level, int x, int y) {
+    const auto* object = level.StaticAt(x, y);
+    return object != nullptr && object->kind == Kind::Door;
+  }
+  bool Augment(int b, std::uint64_t& visited) const {
+    for (std::uint64_t rest = masks_[b] & ~visited; rest != 0; rest &= rest - 1) {
+      const int t = std::countr_zero(rest);
+      visited |= std::uint64_t{1} << t;
+      if (owner_[t] < 0 || Augment(owner_[t], visited)) {
+        owner_[t] = b;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  int blocks_;  // blocks in the key
+  std::vector<int> itemCells_;
+  bool active_ = false;
+  int tileOffset_ = 0, tileBytes_ = 0, tiles_ = 0;
+  std::uint64_t needed_ = 0;          // tiles a block must cover
+  std::vector<int> room_;             // by area index; -1 for walls and doors
+  std::vector<std::uint64_t> reach_;  // by area index: tiles a block there could reach
+  mutable std::uint64_t masks_[kMaxBlocks] = {};
+  mutable int owner_[64] = {};
+};
+
 // A lower bound of the moves still needed: every move takes the player one
 // cell, walls never move, and the player must still step into every item it
 // has to collect (a door that can never open is a wall). The bound is the walk to the nearest of those items
@@ -337,7 +473,7 @@ bool DoorsStayShut(const Level& level) {
 // one, so the search stays exact.
 class MovesBound {
  public:
-  MovesBound(const Level& level, const Sim& sim, bool allCrystals)
+  MovesBound(const Level& level, const Sim& sim, bool allCrystals, bool blocksStuck)
       : itemOffset_(sim.keyItemOffset()), doorsShut_(DoorsStayShut(level)) {
     const auto& items = level.items();
     for (std::size_t j = 0; j < items.size(); ++j) {
@@ -355,6 +491,7 @@ class MovesBound {
       for (int b = 0; b < n; ++b) between_[a * n + b] = distance_[a][cells_[b]];
     left_.resize(n);
     best_.resize(n + 1);
+    if (blocksStuck && !doorsShut_) cover_.emplace(level, sim, cells_);
   }
 
   // kFar when some item can never be reached.
@@ -371,6 +508,7 @@ class MovesBound {
     }
     if (n == 0) return 0;
     if (nearest >= kFar) return kFar;
+    if (cover_ && !cover_->CanOpen(key, left_.data(), n)) return kFar;
     // The walk to the first item, then a tree that joins all of them (Prim).
     std::uint32_t total = nearest;
     const int size = static_cast<int>(required_.size());
@@ -431,6 +569,7 @@ class MovesBound {
 
   int itemOffset_;
   bool doorsShut_;
+  std::optional<DoorsCanOpen> cover_;
   std::vector<int> required_;  // indices into Level::items()
   std::vector<int> cells_;
   std::vector<std::vector<std::uint16_t>> distance_;
@@ -453,8 +592,8 @@ class Search {
         keySize_(sim_.keySize()),
         keyWords_(KeyWords(keySize_)),
         store_(keyWords_, StatesFor(options.maxStates)),
-        bound_(level, sim_, options.allCrystals),
-        anyBound_(level, sim_, false),
+        bound_(level, sim_, options.allCrystals, options.blocksStuck),
+        anyBound_(level, sim_, false, options.blocksStuck),
         here_(8 * keyWords_, 0),
         children_(4 * 8 * keyWords_, 0),
         learnt_(options.learnt),

@@ -80,6 +80,10 @@ struct SolveOptions {
   // way at all. A state they hold as a dead end is one for every goal, and a
   // search that settles without any way at all teaches them so too.
   LearntBounds* learntAny = nullptr;
+  // Leave out states whose blocks can no longer cover the target tiles that
+  // keep the doors to a required item shut (hints; the figures of a level's
+  // own search stay those of the walk's bound alone).
+  bool blocksStuck = false;
 };
 
 struct SolveResult {

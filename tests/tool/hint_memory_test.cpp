@@ -127,6 +127,51 @@ TEST_F(HintMemoryTest, CrystalsOutOfReachStillLeaveAWay) {
   }
 }
 
+// A crate that can no longer reach the tile which opens the door to the key
+// ends the level: a hint says so without a search (the walk's bound alone
+// searches every position left). Where the key lies on this side of the door,
+// or another crate can still cover the tile, the way is the one found without
+// the check.
+TEST_F(HintMemoryTest, StuckBlocksEndTheLevelAtOnce) {
+  struct Case {
+    const char* text;
+    std::vector<int> moves;  // direction codes played before asking
+    solver::Hint::Verdict verdict;
+  };
+  const Case cases[] = {
+      // The crate pushed up into the corner: the tile stays bare, the door shut.
+      {"#######\n#..#.K#\n#.C#D##\n#P...o#\n#######\n", {1, 0}, solver::Hint::Verdict::DeadEnd},
+      // The same with a second crate that can still be pushed onto the tile.
+      {"#######\n#..#.K#\n#.C#D##\n#P..Co#\n#.....#\n#######\n", {1, 0}, solver::Hint::Verdict::Finish},
+      // The key on the player's side of the door: the stuck crate does not matter.
+      {"#######\n#..#..#\n#.C#D##\n#P..Ko#\n#######\n", {1, 0}, solver::Hint::Verdict::Finish},
+      // Nothing stuck yet: the crate can still be pushed to the tile.
+      {"#######\n#..#.K#\n#.C#D##\n#P...o#\n#.....#\n#######\n", {}, solver::Hint::Verdict::Finish},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const solver::Grid grid = SolverGridOf(ParseTestLevel(c.text));
+    const solver::Level model(grid);
+    solver::Sim sim(model);
+    sim.Load(model.InitialState());
+    for (const int d : c.moves) ASSERT_EQ(sim.Apply(d).outcome, solver::Outcome::Rest);
+    const solver::RestState from = sim.Save();
+    const solver::Hint hint = solver::FindHint(grid, from);
+    solver::SolveOptions plain;
+    plain.allCrystals = false;
+    plain.start = &from;
+    const solver::SolveResult walk = solver::Solve(grid, plain);
+    EXPECT_EQ(hint.verdict, c.verdict);
+    EXPECT_EQ(hint.verdict == solver::Hint::Verdict::Finish, walk.solvable);
+    EXPECT_EQ(hint.remaining, walk.moves);
+    if (c.verdict == solver::Hint::Verdict::DeadEnd) {
+      EXPECT_EQ(hint.states, 0) << "told without a search";
+      EXPECT_GT(walk.states, 0);
+    }
+    ExpectWayHolds(grid, from, hint);
+  }
+}
+
 // Shipped levels of every kind whose searches stay small: from random
 // positions, answers with a memory (learnt thoroughly from the start, then
 // growing with each request) equal the answers without one.
