@@ -8,16 +8,13 @@
 #include "media/stick_fade.h"
 #include "platform/platform.h"
 
-std::vector<std::unique_ptr<TAPPSTATE>> liAppStates;
-std::string strActiveState;
-TAPPSTATE* NewAppState = nullptr;
-int iFrameCounter = 0;
-int iFramesPerSlice = 7;
-int iSliceStart = 0;
-int iGraphicsWidth = 0;
-int iGraphicsHeight = 0;
-int iFullScreen = 0;
-int iRefreshRate = 0;
+AppGlobals gApp;
+
+void ResetAppGlobals() {
+  // The screens go first, while the names they may look at still stand.
+  liAppStates.clear();
+  gApp = AppGlobals{};
+}
 
 namespace {
 

@@ -12,15 +12,9 @@
 #include "world/grid_codes.h"
 #include "world/player.h"
 
-int iMapGrid[iMapLayers][iMapWidth][iMapHeight] = {};
-std::string strCurrentMap = "UNTITLED";
+LevelGridGlobals gLevelGrid;
 
-void ResetLevelGrid() {
-  for (auto& layer : iMapGrid)
-    for (auto& column : layer)
-      for (int& cell : column) cell = 0;
-  strCurrentMap = "UNTITLED";
-}
+void ResetLevelGrid() { gLevelGrid = LevelGridGlobals{}; }
 
 std::optional<LevelData> ReadBinaryLevel(const std::string& path, std::string* error) {
   auto refuse = [&](const std::string& why) -> std::optional<LevelData> {

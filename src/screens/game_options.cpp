@@ -11,10 +11,7 @@
 #include "platform/platform.h"
 #include "screens/level_selection.h"
 
-ViewMode eViewMode = ViewMode::Follow;
-int iFastWalk = 0;
-int iHighContrast = 0;
-int iDeadEndNotice = 1;
+GameOptionGlobals gGameOptions;
 
 namespace {
 
@@ -66,10 +63,7 @@ constexpr PackMusic kPackMusic[] = {
 
 void ResetGameOptions() {
   ResetKeyBindings();
-  eViewMode = ViewMode::Follow;
-  iFastWalk = 0;
-  iHighContrast = 0;
-  iDeadEndNotice = 1;
+  gGameOptions = GameOptionGlobals{};
 }
 
 void LoadGameOptions(const std::string& file) {

@@ -10,15 +10,7 @@
 #include "screens/level_selection.h"
 #include "screens/screen_names.h"
 
-NameList strPackNames;
-NameList strPackAuthors;
-int iPackCount = 1;
-int iPackPages = 1;
-int iPackPage = 1;
-int iHoverPack = 0;
-float fPackCloudX = 0.0f;
-float fPackLogoAlpha = 1.0f;
-int iPackLogoRising = 0;
+PackSelectionGlobals gPackSelection;
 
 namespace {
 
@@ -81,18 +73,10 @@ const PackProgress& PackProgressAt(int k) {
 }
 
 void ResetLevelPackSelectionGlobals() {
-  ClearNameList(strPackNames);
-  ClearNameList(strPackAuthors);
+  gPackSelection = PackSelectionGlobals{};
   authorsRead.clear();
   progressOf.clear();
   progressRead.clear();
-  iPackCount = 1;
-  iPackPages = 1;
-  iPackPage = 1;
-  iHoverPack = 0;
-  fPackCloudX = 0.0f;
-  fPackLogoAlpha = 1.0f;
-  iPackLogoRising = 0;
 }
 
 int TLEVELPACKSELECTION::Create() {

@@ -26,24 +26,7 @@
 #include "world/game_object.h"
 #include "world/grid_codes.h"
 
-std::string strCurrentPack = "Tibbit Glenrow 2";
-NameList strLevelFiles;
-NameList strLevelHiscores;
-std::vector<int> iLevelPars(kListEntries, 0);
-std::string strLastLevel;
-int iLevelCount = 1;
-int iLevelPages = 1;
-int iLevelPage = 1;
-int iHoverLevel = 0;
-int iLevelsUnlocked = 999;
-int iCurrentLevel = 0;
-std::string strCurrentLevelFile;
-int iFocusLevel = -1;
-float fLevelCloudX = 0.0f;
-float fLevelLogoAlpha = 1.0f;
-int iLevelLogoRising = 0;
-std::vector<std::string> strPasteMessage;
-int iPasteMessageFrames = 0;
+LevelSelectionGlobals gLevelSelection;
 
 namespace {
 
@@ -224,25 +207,8 @@ void RememberWhereYouWere(const char* key, const std::string& value) {
 }
 
 void ResetLevelSelectionGlobals() {
+  gLevelSelection = LevelSelectionGlobals{};
   toldWhereYouWereUnsaved = false;
-  strCurrentPack = "Tibbit Glenrow 2";
-  ClearNameList(strLevelFiles);
-  ClearNameList(strLevelHiscores);
-  iLevelPars.assign(kListEntries, 0);
-  strLastLevel.clear();
-  iLevelCount = 1;
-  iLevelPages = 1;
-  iLevelPage = 1;
-  iHoverLevel = 0;
-  iLevelsUnlocked = 999;
-  iCurrentLevel = 0;
-  strCurrentLevelFile.clear();
-  iFocusLevel = -1;
-  fLevelCloudX = 0.0f;
-  fLevelLogoAlpha = 1.0f;
-  iLevelLogoRising = 0;
-  strPasteMessage.clear();
-  iPasteMessageFrames = 0;
   unfinishable.clear();
   panelBest.reset();
 }

@@ -27,16 +27,7 @@
 #include "world/game_object.h"
 #include "world/grid_codes.h"
 
-std::string strPaletteIDs[iMapLayers][kPaletteCodes];
-int iSelectedLayer = 0;
-int iSelectedCode = 1;
-int iCellSize = 20;
-int iGridLeft = 100;
-int iGridTop = 20;
-int iCursorCellX = 0;
-int iCursorCellY = 0;
-std::string strEditorStartText;
-std::string strEditorLevelName;
+MapEditorGlobals gMapEditor;
 
 namespace {
 
@@ -340,17 +331,7 @@ const std::vector<std::string>& EditorMessage() {
 bool EditorHasUnsavedChanges() { return !(LevelDataFromGrid(strEditorStartText) == savedLevel); }
 
 void ResetMapEditor() {
-  for (auto& layer : strPaletteIDs)
-    for (auto& id : layer) id.clear();
-  iSelectedLayer = 0;
-  iSelectedCode = 1;
-  iCellSize = 20;
-  iGridLeft = 100;
-  iGridTop = 20;
-  iCursorCellX = 0;
-  iCursorCellY = 0;
-  strEditorStartText.clear();
-  strEditorLevelName.clear();
+  gMapEditor = MapEditorGlobals{};
   history.Clear();
   savedLevel = LevelData{};
   strokeRecorded = false;

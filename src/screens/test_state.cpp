@@ -33,14 +33,7 @@
 #include "screens/tap_memory.h"
 #include "world/game_object.h"
 
-int iPaused = -1;
-int iLevelCompleted = 0;
-int iNewHiscore = 0;
-int iShowInfo = 0;
-std::array<std::string, kInfoLines> strInfoLines;
-float fCloudOffset = 0.0f;
-int iFireworkDelay = 20;
-int iFireworkTimer = 20;
+TestStateGlobals gTestState;
 
 namespace {
 
@@ -70,7 +63,7 @@ void EndLevelRun() {
   StorePlayStatistics();
   ForgetRunMoves();
   ResetBarButtons();
-  iUndoRequested = 0;
+  ResetPlayInput();
   ResetPlayHelp();
   ForgetTaps();
   ResetWorldSounds();
@@ -424,14 +417,7 @@ void ResetTestStateGlobals() {
   completionBest = 0;
   completionBestMoves.clear();
   ForgetRunMoves();
-  iPaused = -1;
-  iLevelCompleted = 0;
-  iNewHiscore = 0;
-  iShowInfo = 0;
-  strInfoLines.fill("");
-  fCloudOffset = 0.0f;
-  iFireworkDelay = 20;
-  iFireworkTimer = iFireworkDelay;
+  gTestState = TestStateGlobals{};
 }
 
 int TTESTSTATE::Create() {

@@ -60,10 +60,7 @@ class MapEditorTest : public HeadlessFixture {
     ASSERT_EQ(SpriteBank.LoadSprite("BUTTON_IDLE", "button_idle.png", -1), 1);
     ASSERT_EQ(SpriteBank.LoadSprite("BUTTON_HOOVER", "button_hoover.png", -1), 1);
     MenuButton = TBUTTON::Create("BUTTON_IDLE", "BUTTON_HOOVER", "BUTTON_HOOVER", "BUTTON_SELECT");
-    ResetStickFade();
-    TGAMEOBJECT::RemoveAll();
-    ResetLevelGrid();
-    ResetMapEditor();
+    ResetGameGlobals();
     // The screens the editor switches to, as stand-ins.
     for (const char* other : {"MENUSTATE", "TESTSTATE"}) RegisterAppState(std::make_unique<StandIn>(), other);
     TMAPEDITORSTATE::Create();

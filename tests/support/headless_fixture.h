@@ -82,15 +82,8 @@ inline HeadlessBackend& InstallFreshHeadless() {
   HeadlessBackend& backend = *owned;
   SetPlatformBackend(std::move(owned));
   EnableDebugLog(false);
-  liAppStates.clear();
-  strActiveState.clear();
-  NewAppState = nullptr;
-  strCursorID = "CURSOR";
-  iCursorRotation = 0;
-  iFrameCounter = 0;
-  iFramesPerSlice = 7;
-  iSliceStart = 0;
-  iGraphicsWidth = iGraphicsHeight = iFullScreen = iRefreshRate = 0;
+  ResetAppGlobals();
+  ResetPointer();
   SpriteBank = std::move(*TSPRITEBANK::Create());
   SoundBank = std::move(*TSOUNDBANK::Create());
   return backend;
