@@ -267,13 +267,12 @@ int TAPP::RestartGraphics() {
 
 int TAPP::ToggleFullScreen() {
   iFullScreen = iFullScreen != 0 ? 0 : 1;
-  std::string why;
   MakeFolderFor(strSettingsFile);
-  const bool stored =
-      StoreSetting(strSettingsFile, "FULLSCREEN", iFullScreen != 0 ? "1" : "0", KeyMatch::Prefix, &why);
+  const auto stored =
+      StoreSetting(strSettingsFile, "FULLSCREEN", iFullScreen != 0 ? "1" : "0", KeyMatch::Prefix);
   RestartGraphics();
   // The game keeps the mode it switched to; the player is told it will not last.
-  if (!stored) Notify("Could not save your settings: " + why);
+  if (!stored) Notify("Could not save your settings: " + stored.message());
   return 0;
 }
 

@@ -84,11 +84,10 @@ void LoadGameOptions(const std::string& file) {
 }
 
 void StoreOption(const char* key, const std::string& value) {
-  std::string why;
   // An installed game's settings folder is made on the first write.
   MakeFolderFor(SettingsFilePath());
-  if (!StoreSetting(SettingsFilePath(), key, value, KeyMatch::Prefix, &why)) {
-    Notify("Could not save your settings: " + why);
+  if (const auto stored = StoreSetting(SettingsFilePath(), key, value, KeyMatch::Prefix); !stored) {
+    Notify("Could not save your settings: " + stored.message());
     FlushKeys();
     FlushMouse();
   }

@@ -33,8 +33,7 @@ std::string ReadPackAuthor(const std::string& pack) {
     DebugLog("Left out an INFO.txt that is a link leading out of its pack: " + file);
     return "";
   }
-  std::string why;
-  const auto start = ReadFileStart(file, kInfoBytes, &why);
+  const auto start = ReadFileStart(file, kInfoBytes);
   if (!start) {
     DebugLog("Failed to open requested ini-file from: " + file);
     return "";

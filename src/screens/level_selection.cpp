@@ -78,9 +78,8 @@ constexpr float kShareY = 503.0f;
 std::vector<std::string> ShareLevelInPanel() {
   if (iHoverLevel < 0 || iHoverLevel >= iLevelCount) return {"Point at a level to share it"};
   const std::string& name = ListEntry(strLevelFiles, iHoverLevel);
-  std::string why;
-  const auto level = ReadBinaryLevel(PackFolder(strCurrentPack) + name, &why);
-  if (!level) return {"Cannot share \"" + name + "\": " + why};
+  const auto level = ReadBinaryLevel(PackFolder(strCurrentPack) + name);
+  if (!level) return {"Cannot share \"" + name + "\": " + level.message()};
   SharedLevel shared{name, *level, BestMovesInPanel()};
   const bool own = shared.solution.has_value();
   if (!own) {
@@ -198,10 +197,10 @@ void ReturnToLevelSelection() {
 void RememberWhereYouWere(const char* key, const std::string& value) {
   const std::string file = SettingsFilePath();
   MakeFolderFor(file);
-  std::string why;
-  if (StoreSetting(file, key, value, KeyMatch::Prefix, &why) || toldWhereYouWereUnsaved) return;
+  const auto stored = StoreSetting(file, key, value, KeyMatch::Prefix);
+  if (stored || toldWhereYouWereUnsaved) return;
   toldWhereYouWereUnsaved = true;
-  Notify("Could not save where you were: " + why);
+  Notify("Could not save where you were: " + stored.message());
   FlushKeys();
   FlushMouse();
 }

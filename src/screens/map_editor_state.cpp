@@ -560,9 +560,8 @@ int TMAPEDITORSTATE::SaveMapShow() {
   const std::string path = UserLevelsFolder() + *name;
   MakeFolderFor(path);  // a player's data folder starts without it
   const LevelData level = LevelDataFromGrid(strEditorStartText);
-  std::string why;
-  if (!WriteLevelFile(path, level, LevelFileKind::Binary, &why)) {
-    DebugLog(why);
+  if (const auto written = WriteLevelFile(path, level, LevelFileKind::Binary); !written) {
+    DebugLog(written.message());
     Notify("Unable to create level file to '" + path + "'");
     ForgetInput();
     return 0;
@@ -579,10 +578,9 @@ int TMAPEDITORSTATE::SaveMapShow() {
 }
 
 int TMAPEDITORSTATE::LoadMapFromFile(const std::string& path, std::string* startText) {
-  std::string why;
-  const auto level = LoadLevelGrid(path, &why);
+  const auto level = LoadLevelGrid(path);
   if (!level) {
-    DebugLog(why);
+    DebugLog(level.message());
     Notify("Couldnt load a level file from: '" + path + "' ");
     ForgetInput();
     return 0;
@@ -592,9 +590,9 @@ int TMAPEDITORSTATE::LoadMapFromFile(const std::string& path, std::string* start
 }
 
 int TMAPEDITORSTATE::SaveMapToFile(const std::string& path) {
-  std::string why;
-  if (!SaveLevelGrid(path, &why)) {
-    Notify("Unable to create level file to '" + path + "'" + (why.empty() ? "" : ": " + why));
+  if (const auto saved = SaveLevelGrid(path); !saved) {
+    Notify("Unable to create level file to '" + path + "'" +
+           (saved.message().empty() ? "" : ": " + saved.message()));
     ForgetInput();
   }
   return 0;

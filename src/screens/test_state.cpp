@@ -219,15 +219,14 @@ void LaunchFireworks() {
 // One that cannot be written stays for this run, and the player is told.
 void StoreNewBest() {
   if (iNewHiscore != 1) return;
-  std::string why;
-  if (WriteHiscore(strCurrentPack, CurrentLevelName(), iMovesMade, &why) == 0) {
-    Notify("Could not save your best score: " + why);
+  if (const auto stored = StoreHiscore(strCurrentPack, CurrentLevelName(), iMovesMade); !stored) {
+    Notify("Could not save your best score: " + stored.message());
     FlushKeys();
     FlushMouse();
   }
   // Its moves beside it, to be watched again (moves that cannot be written
   // only cost that: the debug log tells).
-  if (const auto moves = RunMoves()) StoreBestMoves(strCurrentPack, CurrentLevelName(), *moves);
+  if (const auto moves = RunMoves()) (void)StoreBestMoves(strCurrentPack, CurrentLevelName(), *moves);
   TLEVELSELECTION::LoadHiscores();
 }
 

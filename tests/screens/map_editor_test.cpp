@@ -939,9 +939,8 @@ TEST_F(MapEditorFileTest, ShareCarriesYourOwnBestWhenYouHaveOne) {
     Frame();
     backend().SetKeyHeld(vk::LeftCtrl, false);
     Frame();
-    std::string why;
-    const auto shared = DecodeShareCode(backend().GetClipboardText(), &why);
-    ASSERT_TRUE(shared.has_value()) << why;
+    const auto shared = DecodeShareCode(backend().GetClipboardText());
+    ASSERT_TRUE(shared.has_value()) << shared.message();
     EXPECT_EQ(shared->solution, c.carried);
     ASSERT_GE(EditorMessage().size(), 2u);
     EXPECT_EQ(EditorMessage()[1] == "It carries your own best", c.carried.has_value());
