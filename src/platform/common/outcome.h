@@ -40,12 +40,6 @@ class [[nodiscard]] Outcome {
   T&& operator*() && { return std::move(*value_); }
   T* operator->() { return &*value_; }
   const T* operator->() const { return &*value_; }
-  T& value() & { return *value_; }
-  const T& value() const& { return *value_; }
-  T&& value() && { return std::move(*value_); }
-  T value_or(T other) const& { return value_ ? *value_ : std::move(other); }
-  // The value as an optional, for code that only asks whether there is one.
-  std::optional<T> optional() && { return std::move(value_); }
 
   const Failure& failure() const { return failure_; }
   FailReason reason() const { return failure_.reason; }
