@@ -401,7 +401,9 @@ TEST_F(ShellTest, RestartGraphicsUsesTheGlobalsAndKeepsFontAndBlend) {
   strActiveState = "NONE";
   app.Execute();
   const int opened = backend().OpenGraphicsCount();
-  SetFont(7);
+  const FontHandle font = LoadFont("/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf", 20, true);
+  if (font == 0) GTEST_SKIP() << "the game's font is not installed";
+  SetFont(font);
   SetBlend(BlendMode::Solid);
   iFullScreen = 1;
   iGraphicsWidth = 1024;
@@ -410,7 +412,7 @@ TEST_F(ShellTest, RestartGraphicsUsesTheGlobalsAndKeepsFontAndBlend) {
   EXPECT_EQ(backend().OpenGraphicsCount(), opened + 1);
   EXPECT_EQ(backend().GraphicsDepth(), 32);
   EXPECT_EQ(backend().GraphicsWidth(), 1024);
-  EXPECT_EQ(GetFont(), 7);
+  EXPECT_EQ(GetFont(), font);
   EXPECT_EQ(GetBlend(), BlendMode::Alpha);
 }
 

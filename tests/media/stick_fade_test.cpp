@@ -138,6 +138,9 @@ TEST_F(StickFadeTest, SecondStartRestartsWithANewPicture) {
   TSTICKFADE::Start();
   EXPECT_NE(FadeImage, first);
   EXPECT_EQ(ImageWidth(first), 0) << "the old picture is released";
+  const auto faults = backend().TakeHandleFaults();
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults[0].fault, HandleFault::FreedImage);
   EXPECT_EQ(iFadeClosing, 1);
   EXPECT_EQ(fFadeBarHeight, 0.0f);
   EXPECT_EQ(iFadeTick, iFadeStepTicks);

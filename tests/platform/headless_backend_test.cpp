@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include "support/headless_fixture.h"
 
 namespace {
@@ -128,6 +131,99 @@ TEST_F(HeadlessBackendTest, RealWaveFilesPlayForTheirLength) {
   EXPECT_TRUE(ChannelPlaying(channel));
   Delay(1);
   EXPECT_FALSE(ChannelPlaying(channel));
+}
+
+// The handle rules: a call on an image handle never issued or already freed,
+// a draw of a frame the image lacks and a font handle never issued are
+// refused (nothing drawn, 0 answered) and reported; 0 is "none" and quietly
+// does nothing. Each case runs on a fresh sheet of three 40 x 40 cells.
+TEST_F(HeadlessBackendTest, HandleRulesRefuseAndReportFaults) {
+  backend().AddVirtualImage("sheet.png", 120, 40);
+  struct Case {
+    const char* name;
+    std::function<void(ImageHandle sheet)> act;
+    int drawn;                         // image draws recorded
+    std::optional<HandleFault> fault;  // the one fault reported, if any
+    const char* call = "DrawImage";
+  };
+  const Case cases[] = {
+      {"a frame the image has", [](ImageHandle s) { DrawImage(s, 1, 2, 2); }, 1, std::nullopt},
+      {"handle 0 is none",
+       [](ImageHandle) {
+         DrawImage(0, 1, 2);
+         FreeImage(0);
+         EXPECT_EQ(ImageWidth(0), 0);
+       },
+       0, std::nullopt},
+      {"a handle never issued", [](ImageHandle s) { DrawImage(s + 100, 1, 2); }, 0,
+       HandleFault::UnknownImage},
+      {"a negative handle", [](ImageHandle) { DrawImage(-3, 1, 2); }, 0, HandleFault::UnknownImage},
+      {"drawn after it was freed",
+       [](ImageHandle s) {
+         FreeImage(s);
+         DrawImage(s, 1, 2);
+       },
+       0, HandleFault::FreedImage},
+      {"freed twice",
+       [](ImageHandle s) {
+         FreeImage(s);
+         FreeImage(s);
+       },
+       0, HandleFault::FreedImage, "FreeImage"},
+      {"measured after it was freed",
+       [](ImageHandle s) {
+         FreeImage(s);
+         EXPECT_EQ(ImageWidth(s), 0);
+       },
+       0, HandleFault::FreedImage, "ImageWidth"},
+      {"frame past the last", [](ImageHandle s) { DrawImage(s, 1, 2, 3); }, 0, HandleFault::FrameOutOfRange},
+      {"negative frame", [](ImageHandle s) { DrawImage(s, 1, 2, -1); }, 0, HandleFault::FrameOutOfRange},
+      {"a font never issued",
+       [](ImageHandle) {
+         SetFont(77);
+         EXPECT_EQ(GetFont(), 0) << "the font falls back to none";
+         EXPECT_GT(TextWidth("AB"), 0);
+       },
+       0, HandleFault::UnknownFont, "SetFont"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ImageHandle sheet = LoadAnimImage("sheet.png", 40, 40, 0, 3);
+    ASSERT_NE(sheet, 0);
+    ASSERT_EQ(ImageFrames(sheet), 3);
+    backend().ClearDrawLog();
+    c.act(sheet);
+    int drawn = 0;
+    for (const DrawCall& call : backend().DrawLog()) drawn += call.kind == DrawCall::Kind::Image;
+    EXPECT_EQ(drawn, c.drawn);
+    const auto faults = backend().TakeHandleFaults();
+    if (!c.fault) {
+      EXPECT_TRUE(faults.empty()) << DescribeHandleFault(faults.front());
+    } else {
+      ASSERT_EQ(faults.size(), 1u);
+      EXPECT_EQ(faults[0].fault, *c.fault);
+      EXPECT_EQ(faults[0].call, c.call);
+      EXPECT_FALSE(DescribeHandleFault(faults[0]).empty());
+    }
+    if (ImageFrames(sheet) > 0) FreeImage(sheet);
+    backend().TakeHandleFaults();
+  }
+}
+
+// Handles are never reused: a handle freed stays a fault even after new
+// images are loaded, and each load gets a new handle.
+TEST_F(HeadlessBackendTest, FreedHandlesAreNeverReused) {
+  backend().AddVirtualImage("a.png", 10, 10);
+  const ImageHandle first = LoadImage("a.png");
+  FreeImage(first);
+  const ImageHandle second = LoadImage("a.png");
+  EXPECT_NE(second, first);
+  EXPECT_EQ(ImageWidth(second), 10);
+  DrawImage(first, 0, 0);
+  const auto faults = backend().TakeHandleFaults();
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults[0].fault, HandleFault::FreedImage);
+  EXPECT_EQ(faults[0].handle, first);
 }
 
 }  // namespace

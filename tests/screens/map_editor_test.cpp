@@ -76,6 +76,9 @@ class MapEditorTest : public HeadlessFixture {
 
   void TearDown() override {
     backend().onFlip = nullptr;
+    // The globals let go of this backend's pictures (the fade's) while it is
+    // still installed, so no handle reaches the next test's backend.
+    ResetGameGlobals();
     HeadlessFixture::TearDown();
   }
 

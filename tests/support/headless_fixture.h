@@ -105,6 +105,14 @@ class HeadlessFixture : public ::testing::Test {
     UseCheckoutDataPaths();
   }
   void TearDown() override {
+    // A call the backend's handle rules refused (a freed or unknown image, a
+    // frame the image lacks, an unknown font) fails the test that made it;
+    // a test that makes one on purpose takes it with TakeHandleFaults.
+    if (auto* headless = HasPlatformBackend() ? dynamic_cast<HeadlessBackend*>(&Platform()) : nullptr) {
+      for (const HandleFaultReport& fault : headless->HandleFaults())
+        ADD_FAILURE() << DescribeHandleFault(fault);
+      EXPECT_EQ(headless->HandleFaultCount(), 0) << "calls refused by the handle rules";
+    }
     OverrideDataPaths(std::nullopt);
     liAppStates.clear();
     SetPlatformBackend(nullptr);

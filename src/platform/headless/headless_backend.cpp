@@ -93,27 +93,21 @@ void HeadlessBackend::AddVirtualSound(const std::string& path, int lengthMs) {
 
 std::vector<DrawCall> HeadlessBackend::LastFrameCalls() const { return lastFrame_; }
 
-std::string HeadlessBackend::ImagePath(ImageHandle image) const {
-  const Image* found = FindImage(image);
-  return found ? found->path : std::string();
+int HeadlessBackend::FontRasterisedGlyphs() {
+  const GlyphFont* font = TextFont();
+  return font ? font->RasterisedCount() : 0;
 }
 
-const PixelImage* HeadlessBackend::ImagePixels(ImageHandle image, int frame) const {
-  const Image* found = FindImage(image);
-  if (!found || frame < 0 || frame >= static_cast<int>(found->frames.size())) return nullptr;
-  return &found->frames[frame];
+void HeadlessBackend::HandleFaulted(const HandleFaultReport& report) const {
+  if (handleFaults_.size() < 1000) handleFaults_.push_back(report);
+  ++handleFaultCount_;
 }
 
-int HeadlessBackend::ImageFlags(ImageHandle image) const {
-  const Image* found = FindImage(image);
-  return found ? found->flags : 0;
-}
-
-int HeadlessBackend::LiveImageCount() const { return static_cast<int>(images_.size()); }
-
-int HeadlessBackend::FontRasterisedGlyphs() const {
-  const auto it = fonts_.find(currentFont_);
-  return it == fonts_.end() ? 0 : it->second->RasterisedCount();
+std::vector<HandleFaultReport> HeadlessBackend::TakeHandleFaults() {
+  std::vector<HandleFaultReport> faults;
+  faults.swap(handleFaults_);
+  handleFaultCount_ = 0;
+  return faults;
 }
 
 // --- graphics ----------------------------------------------------------------
@@ -170,65 +164,22 @@ void HeadlessBackend::CloseGraphics() {
 
 void HeadlessBackend::EnableMinimizeBox(std::uint64_t) {}
 
-ImageHandle HeadlessBackend::AddImage(Image image) {
-  const ImageHandle handle = nextImage_++;
-  images_.emplace(handle, std::move(image));
-  return handle;
-}
-
-const HeadlessBackend::Image* HeadlessBackend::FindImage(ImageHandle image) const {
-  const auto it = images_.find(image);
-  return it == images_.end() ? nullptr : &it->second;
-}
-
-ImageHandle HeadlessBackend::LoadImage(const std::string& path, int flags) {
-  return LoadAnimImage(path, 0, 0, 0, 1, flags);
-}
-
-ImageHandle HeadlessBackend::LoadAnimImage(const std::string& path, int cellWidth, int cellHeight,
-                                           int firstCell, int cellCount, int flags) {
-  const bool single = cellWidth == 0 && cellHeight == 0;
-  const int effective = flags == kImageDefaultFlags ? (kImageMasked | kImageFiltered) : flags;
-  Image image;
-  image.path = path;
-  image.flags = effective;
+std::optional<PixelImage> HeadlessBackend::ReadPicture(const std::string& path) {
+  // A virtual image is known by its size alone.
   if (const auto it = virtualImages_.find(path); it != virtualImages_.end()) {
-    image.width = single ? it->second.first : cellWidth;
-    image.height = single ? it->second.second : cellHeight;
-    const int cells =
-        single ? 1
-               : (it->second.first / std::max(cellWidth, 1)) * (it->second.second / std::max(cellHeight, 1));
-    if (!single && (cellWidth <= 0 || cellHeight <= 0 || firstCell < 0 || cellCount <= 0 ||
-                    firstCell + cellCount > cells))
-      return 0;
-    image.frames.resize(single ? 1 : cellCount);
-    for (auto& frame : image.frames) {
-      frame.width = image.width;
-      frame.height = image.height;
-    }
-    return AddImage(std::move(image));
+    PixelImage sized;
+    sized.width = it->second.first;
+    sized.height = it->second.second;
+    return sized;
   }
-  auto pixels = DecodePngFile(path);
-  if (!pixels) return 0;
-  if (effective & kImageMasked) ApplyMaskColor(*pixels, mask_.r, mask_.g, mask_.b);
-  if (single) {
-    image.width = pixels->width;
-    image.height = pixels->height;
-    image.frames.push_back(std::move(*pixels));
-  } else {
-    image.frames = CutCells(*pixels, cellWidth, cellHeight, firstCell, cellCount);
-    if (image.frames.empty()) return 0;
-    image.width = cellWidth;
-    image.height = cellHeight;
-  }
-  return AddImage(std::move(image));
+  return BackendBase::ReadPicture(path);
 }
 
 ImageHandle HeadlessBackend::GrabLastFrame(int, int, int width, int height, int flags) {
   if (framesPresented_ == 0 || width <= 0 || height <= 0) return 0;
   Image image;
   image.path = "<last frame>";
-  image.flags = flags == kImageDefaultFlags ? (kImageMasked | kImageFiltered) : flags;
+  image.flags = EffectiveImageFlags(flags);
   image.width = width;
   image.height = height;
   image.frames.resize(1);
@@ -237,32 +188,15 @@ ImageHandle HeadlessBackend::GrabLastFrame(int, int, int width, int height, int 
   return AddImage(std::move(image));
 }
 
-void HeadlessBackend::FreeImage(ImageHandle image) { images_.erase(image); }
-
-int HeadlessBackend::ImageWidth(ImageHandle image) const {
-  const Image* found = FindImage(image);
-  return found ? found->width : 0;
-}
-
-int HeadlessBackend::ImageHeight(ImageHandle image) const {
-  const Image* found = FindImage(image);
-  return found ? found->height : 0;
-}
-
-int HeadlessBackend::ImageFrames(ImageHandle image) const {
-  const Image* found = FindImage(image);
-  return found ? static_cast<int>(found->frames.size()) : 0;
-}
-
 DrawCall HeadlessBackend::StateCall(DrawCall::Kind kind) const {
   DrawCall call;
   call.kind = kind;
-  call.color = color_;
-  call.alpha = alpha_;
-  call.rotation = rotation_;
-  call.scaleX = scaleX_;
-  call.scaleY = scaleY_;
-  call.blend = blend_;
+  call.color = state_.color;
+  call.alpha = state_.alpha;
+  call.rotation = state_.rotation;
+  call.scaleX = state_.scaleX;
+  call.scaleY = state_.scaleY;
+  call.blend = state_.blend;
   return call;
 }
 
@@ -273,14 +207,14 @@ void HeadlessBackend::Record(DrawCall call) {
 
 void HeadlessBackend::Cls() {
   DrawCall call = StateCall(DrawCall::Kind::Cls);
-  call.color = clearColor_;
+  call.color = state_.clearColor;
   call.width = static_cast<float>(width_);
   call.height = static_cast<float>(height_);
   Record(std::move(call));
 }
 
 void HeadlessBackend::DrawImage(ImageHandle image, float x, float y, int frame) {
-  const Image* found = FindImage(image);
+  const Image* found = UseImageFrame(image, frame, "DrawImage");
   if (!found) return;
   DrawCall call = StateCall(DrawCall::Kind::Image);
   call.image = image;
@@ -318,8 +252,8 @@ void HeadlessBackend::DrawText(const std::string& text, float x, float y) {
   call.y = y;
   // Render the glyphs as the SDL backend would, so the glyph cache is used
   // the same way by both backends.
-  if (const auto it = fonts_.find(currentFont_); it != fonts_.end()) {
-    for (const char c : text) it->second->Glyph(static_cast<unsigned char>(c));
+  if (GlyphFont* font = TextFont()) {
+    for (const char c : text) font->Glyph(static_cast<unsigned char>(c));
   }
   call.width = static_cast<float>(TextWidth(text));
   call.height = static_cast<float>(TextHeight(text));
@@ -355,26 +289,6 @@ void HeadlessBackend::Flip(int sync) {
     inputQueue_.pop_front();
   }
   if (onFlip) onFlip(*this, framesPresented_);
-}
-
-// --- text --------------------------------------------------------------------
-
-FontHandle HeadlessBackend::LoadFont(const std::string& path, int pixelSize, bool smooth) {
-  auto font = GlyphFont::Load(path, pixelSize, smooth);
-  if (!font) return 0;
-  const FontHandle handle = nextFont_++;
-  fonts_.emplace(handle, std::move(font));
-  return handle;
-}
-
-int HeadlessBackend::TextWidth(const std::string& text) {
-  const auto it = fonts_.find(currentFont_);
-  return it == fonts_.end() ? FallbackTextWidth(text) : it->second->TextWidth(text);
-}
-
-int HeadlessBackend::TextHeight(const std::string& text) {
-  const auto it = fonts_.find(currentFont_);
-  return it == fonts_.end() ? FallbackTextHeight() : it->second->TextHeight(text);
 }
 
 // --- input -------------------------------------------------------------------

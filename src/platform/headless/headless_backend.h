@@ -16,9 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/common/glyph_font.h"
+#include "platform/common/backend_base.h"
 #include "platform/common/input_core.h"
-#include "platform/common/pixel_image.h"
 #include "platform/platform.h"
 
 // One recorded call, with the drawing state it was made in.
@@ -53,7 +52,7 @@ struct InputFrame {
   std::optional<bool> suspended;  // unchanged when not given
 };
 
-class HeadlessBackend : public PlatformBackend {
+class HeadlessBackend : public BackendBase {
  public:
   HeadlessBackend();
   ~HeadlessBackend() override;
@@ -148,11 +147,12 @@ class HeadlessBackend : public PlatformBackend {
   int GraphicsDepth() const { return depth_; }
   int GraphicsHertz() const { return hertz_; }
   int OpenGraphicsCount() const { return openCount_; }
-  std::string ImagePath(ImageHandle image) const;
-  const PixelImage* ImagePixels(ImageHandle image, int frame) const;
-  int ImageFlags(ImageHandle image) const;
-  int LiveImageCount() const;
-  int FontRasterisedGlyphs() const;
+  int FontRasterisedGlyphs();
+  // Calls the handle rules refused, in order (the first thousand; the count
+  // goes on). TakeHandleFaults takes them and sets the count back to 0.
+  const std::vector<HandleFaultReport>& HandleFaults() const { return handleFaults_; }
+  int HandleFaultCount() const { return handleFaultCount_; }
+  std::vector<HandleFaultReport> TakeHandleFaults();
 
   // --- PlatformBackend ---
   bool OpenGraphics(int width, int height, int depth, int hertz) override;
@@ -168,16 +168,7 @@ class HeadlessBackend : public PlatformBackend {
   void GetWindowPlacement(int& width, int& height, bool& maximised) const override;
   bool FullScreenToggleRequested() override;
 
-  void SetMaskColor(int r, int g, int b) override { mask_ = {r, g, b}; }
-  void SetAutoMidHandle(bool on) override { autoMidHandle_ = on; }
-  ImageHandle LoadImage(const std::string& path, int flags) override;
-  ImageHandle LoadAnimImage(const std::string& path, int cellWidth, int cellHeight, int firstCell,
-                            int cellCount, int flags) override;
   ImageHandle GrabLastFrame(int x, int y, int width, int height, int flags) override;
-  void FreeImage(ImageHandle image) override;
-  int ImageWidth(ImageHandle image) const override;
-  int ImageHeight(ImageHandle image) const override;
-  int ImageFrames(ImageHandle image) const override;
 
   void Cls() override;
   void DrawImage(ImageHandle image, float x, float y, int frame) override;
@@ -186,30 +177,7 @@ class HeadlessBackend : public PlatformBackend {
   void DrawText(const std::string& text, float x, float y) override;
   void Flip(int sync) override;
 
-  void SetColor(int r, int g, int b) override { color_ = {r, g, b}; }
-  Rgb GetColor() const override { return color_; }
-  void SetAlpha(float alpha) override { alpha_ = alpha; }
-  float GetAlpha() const override { return alpha_; }
-  void SetRotation(float degrees) override { rotation_ = degrees; }
-  float GetRotation() const override { return rotation_; }
-  void SetScale(float sx, float sy) override {
-    scaleX_ = sx;
-    scaleY_ = sy;
-  }
-  void GetScale(float& sx, float& sy) const override {
-    sx = scaleX_;
-    sy = scaleY_;
-  }
-  void SetBlend(BlendMode mode) override { blend_ = mode; }
-  BlendMode GetBlend() const override { return blend_; }
-  void SetClearColor(int r, int g, int b) override { clearColor_ = {r, g, b}; }
-  Rgb ClearColor() const { return clearColor_; }
-
-  FontHandle LoadFont(const std::string& path, int pixelSize, bool smooth) override;
-  void SetFont(FontHandle font) override { currentFont_ = font; }
-  FontHandle GetFont() const override { return currentFont_; }
-  int TextWidth(const std::string& text) override;
-  int TextHeight(const std::string& text) override;
+  Rgb ClearColor() const { return state_.clearColor; }
 
   void PollSystem() override;
   bool KeyDown(int key) override { return input_.KeyDown(key); }
@@ -251,14 +219,11 @@ class HeadlessBackend : public PlatformBackend {
   void WriteDebugLine(const std::string& text) override;
   void WriteStdout(const std::string& line) override { stdoutLines_.push_back(line); }
 
+ protected:
+  std::optional<PixelImage> ReadPicture(const std::string& path) override;
+  void HandleFaulted(const HandleFaultReport& report) const override;
+
  private:
-  struct Image {
-    std::string path;
-    int flags = 0;
-    int width = 0;
-    int height = 0;
-    std::vector<PixelImage> frames;  // empty for virtual images
-  };
   struct Sound {
     std::string path;
     int flags = 0;
@@ -277,8 +242,6 @@ class HeadlessBackend : public PlatformBackend {
   void ApplyInput(const InputFrame& frame);
   void EndOfFrameInput();
   void UpdateChannels();
-  ImageHandle AddImage(Image image);
-  const Image* FindImage(ImageHandle image) const;
 
   // graphics
   bool graphicsOpen_ = false;
@@ -291,10 +254,6 @@ class HeadlessBackend : public PlatformBackend {
   std::pair<int, int> largest_{-1, -1};
   std::string title_;
   bool pointerVisible_ = true;
-  Rgb mask_{0, 0, 0};
-  bool autoMidHandle_ = false;
-  std::map<ImageHandle, Image> images_;
-  ImageHandle nextImage_ = 1;
   std::map<std::string, std::pair<int, int>> virtualImages_;
   std::vector<DrawCall> drawLog_;
   std::vector<DrawCall> currentFrame_;  // draws since the last present
@@ -303,18 +262,8 @@ class HeadlessBackend : public PlatformBackend {
   int pacedBase_ = -1;  // clock of the first paced present of a run
   int pacedCount_ = 0;
 
-  // drawing state
-  Rgb color_;
-  float alpha_ = 1.0f;
-  float rotation_ = 0.0f;
-  float scaleX_ = 1.0f, scaleY_ = 1.0f;
-  BlendMode blend_ = BlendMode::Solid;
-  Rgb clearColor_{0, 0, 0};
-
-  // text
-  std::map<FontHandle, std::unique_ptr<GlyphFont>> fonts_;
-  FontHandle nextFont_ = 1;
-  FontHandle currentFont_ = 0;
+  mutable std::vector<HandleFaultReport> handleFaults_;
+  mutable int handleFaultCount_ = 0;
 
   // input
   std::deque<InputFrame> inputQueue_;

@@ -609,7 +609,6 @@ bool SdlBackend::OpenGraphics(int width, int height, int depth, int hertz) {
   white.width = white.height = 1;
   white.rgba = {255, 255, 255, 255};
   white_ = MakeTexture(white, false);
-  ++generation_;
 
   SDL_SetRenderTarget(renderer_, target_);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -626,14 +625,8 @@ bool SdlBackend::OpenGraphics(int width, int height, int depth, int hertz) {
 void SdlBackend::DestroyRenderer() {
   // Textures belong to the renderer; images and fonts keep their pixels and
   // make new textures on the next draw, so they survive a graphics restart.
-  for (auto& [handle, image] : images_) {
-    image.textures.clear();
-    image.generation = -1;
-  }
-  for (auto& [handle, font] : fonts_) {
-    font.textures.fill(nullptr);
-    font.generation = -1;
-  }
+  imageTextures_.clear();
+  glyphTextures_.clear();
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
   target_ = white_ = nullptr;
@@ -684,46 +677,6 @@ void SdlBackend::ShowPointer(bool visible) {
 
 // --- images -------------------------------------------------------------------
 
-ImageHandle SdlBackend::AddImage(Image image) {
-  image.opaque.clear();
-  for (const PixelImage& frame : image.frames) {
-    bool opaque = !frame.rgba.empty();
-    for (std::size_t i = 3; opaque && i < frame.rgba.size(); i += 4) opaque = frame.rgba[i] == 255;
-    image.opaque.push_back(opaque);
-  }
-  const ImageHandle handle = nextImage_++;
-  images_.emplace(handle, std::move(image));
-  return handle;
-}
-
-ImageHandle SdlBackend::LoadImage(const std::string& path, int flags) {
-  return LoadAnimImage(path, 0, 0, 0, 1, flags);
-}
-
-ImageHandle SdlBackend::LoadAnimImage(const std::string& path, int cellWidth, int cellHeight, int firstCell,
-                                      int cellCount, int flags) {
-  auto pixels = DecodePngFile(path);
-  if (!pixels) return 0;
-  Image image;
-  image.flags = flags == kImageDefaultFlags ? (kImageMasked | kImageFiltered) : flags;
-  if (image.flags & kImageMasked) ApplyMaskColor(*pixels, mask_.r, mask_.g, mask_.b);
-  if (cellWidth == 0 && cellHeight == 0) {
-    image.width = pixels->width;
-    image.height = pixels->height;
-    image.frames.push_back(std::move(*pixels));
-  } else {
-    image.frames = CutCells(*pixels, cellWidth, cellHeight, firstCell, cellCount);
-    if (image.frames.empty()) return 0;
-    image.width = cellWidth;
-    image.height = cellHeight;
-  }
-  if (autoMidHandle_) {
-    image.handleX = static_cast<float>(image.width / 2);
-    image.handleY = static_cast<float>(image.height / 2);
-  }
-  return AddImage(std::move(image));
-}
-
 ImageHandle SdlBackend::GrabLastFrame(int x, int y, int width, int height, int flags) {
   if (renderer_ == nullptr || !framePresented_ || width <= 0 || height <= 0) return 0;
   PixelImage frame;
@@ -733,14 +686,10 @@ ImageHandle SdlBackend::GrabLastFrame(int x, int y, int width, int height, int f
   if (!ReadLastFrame(frame)) return 0;
   for (std::size_t i = 3; i < frame.rgba.size(); i += 4) frame.rgba[i] = 255;  // the screen is opaque
   Image image;
-  image.flags = flags == kImageDefaultFlags ? (kImageMasked | kImageFiltered) : flags;
+  image.flags = EffectiveImageFlags(flags);
   image.width = width;
   image.height = height;
   image.frames.push_back(CropImage(frame, x, y, width, height));
-  if (autoMidHandle_) {
-    image.handleX = static_cast<float>(width / 2);
-    image.handleY = static_cast<float>(height / 2);
-  }
   return AddImage(std::move(image));
 }
 
@@ -776,35 +725,16 @@ bool SdlBackend::ReadLastFrame(PixelImage& frame) {
   return true;
 }
 
-void SdlBackend::FreeImage(ImageHandle handle) {
-  const auto it = images_.find(handle);
-  if (it == images_.end()) return;
-  if (it->second.generation == generation_) {
-    for (SDL_Texture* texture : it->second.textures)
-      if (texture != nullptr) SDL_DestroyTexture(texture);
-  }
-  images_.erase(it);
+void SdlBackend::ImageFreed(ImageHandle handle) {
+  const auto it = imageTextures_.find(handle);
+  if (it == imageTextures_.end()) return;
+  for (SDL_Texture* texture : it->second.textures)
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+  imageTextures_.erase(it);
 }
 
-int SdlBackend::ImageWidth(ImageHandle image) const {
-  const auto it = images_.find(image);
-  return it == images_.end() ? 0 : it->second.width;
-}
-
-int SdlBackend::ImageHeight(ImageHandle image) const {
-  const auto it = images_.find(image);
-  return it == images_.end() ? 0 : it->second.height;
-}
-
-int SdlBackend::ImageFrames(ImageHandle image) const {
-  const auto it = images_.find(image);
-  return it == images_.end() ? 0 : static_cast<int>(it->second.frames.size());
-}
-
-const PixelImage* SdlBackend::ImagePixels(ImageHandle image, int frame) const {
-  const auto it = images_.find(image);
-  if (it == images_.end() || frame < 0 || frame >= static_cast<int>(it->second.frames.size())) return nullptr;
-  return &it->second.frames[static_cast<std::size_t>(frame)];
+void SdlBackend::HandleFaulted(const HandleFaultReport& report) const {
+  DebugLog(DescribeHandleFault(report));
 }
 
 SDL_Texture* SdlBackend::MakeTexture(const PixelImage& pixels, bool filtered) {
@@ -820,14 +750,20 @@ SDL_Texture* SdlBackend::MakeTexture(const PixelImage& pixels, bool filtered) {
   return texture;
 }
 
-SDL_Texture* SdlBackend::FrameTexture(Image& image, int frame) {
-  if (frame < 0 || frame >= static_cast<int>(image.frames.size())) return nullptr;
-  if (image.generation != generation_) {
-    image.textures.assign(image.frames.size(), nullptr);
-    image.generation = generation_;
+SDL_Texture* SdlBackend::FrameTexture(ImageHandle handle, const Image& image, int frame, bool& opaque) {
+  ImageTextures& made = imageTextures_[handle];
+  if (made.textures.empty()) {
+    made.textures.assign(image.frames.size(), nullptr);
+    for (const PixelImage& pixels : image.frames) {
+      bool covers = !pixels.rgba.empty();
+      for (std::size_t i = 3; covers && i < pixels.rgba.size(); i += 4) covers = pixels.rgba[i] == 255;
+      made.opaque.push_back(covers);
+    }
   }
-  SDL_Texture*& texture = image.textures[frame];
-  if (texture == nullptr) texture = MakeTexture(image.frames[frame], (image.flags & kImageFiltered) != 0);
+  const auto index = static_cast<std::size_t>(frame);
+  SDL_Texture*& texture = made.textures[index];
+  if (texture == nullptr) texture = MakeTexture(image.frames[index], (image.flags & kImageFiltered) != 0);
+  opaque = made.opaque[index];
   return texture;
 }
 
@@ -836,23 +772,31 @@ SDL_Texture* SdlBackend::FrameTexture(Image& image, int frame) {
 void SdlBackend::ApplyBlend(SDL_Texture* texture, bool opaque) const {
   // An opaque picture drawn at full strength looks the same copied as
   // blended, and a copy is far cheaper on a renderer without a GPU.
-  const bool copy = opaque && alpha_ >= 1.0f && (blend_ == BlendMode::Alpha || blend_ == BlendMode::Mask);
-  SDL_SetTextureBlendMode(texture, copy ? SDL_BLENDMODE_NONE : SdlBlend(blend_));
-  SDL_SetTextureColorMod(texture, ToByte(color_.r), ToByte(color_.g), ToByte(color_.b));
-  SDL_SetTextureAlphaMod(texture, AlphaByte(alpha_));
+  const DrawState& s = state_;
+  const bool copy = opaque && s.alpha >= 1.0f && (s.blend == BlendMode::Alpha || s.blend == BlendMode::Mask);
+  SDL_SetTextureBlendMode(texture, copy ? SDL_BLENDMODE_NONE : SdlBlend(s.blend));
+  SDL_SetTextureColorMod(texture, ToByte(s.color.r), ToByte(s.color.g), ToByte(s.color.b));
+  SDL_SetTextureAlphaMod(texture, AlphaByte(s.alpha));
+}
+
+void SdlBackend::SetDrawColor() {
+  const DrawState& s = state_;
+  SDL_SetRenderDrawBlendMode(renderer_, SdlBlend(s.blend));
+  SDL_SetRenderDrawColor(renderer_, ToByte(s.color.r), ToByte(s.color.g), ToByte(s.color.b),
+                         AlphaByte(s.alpha));
 }
 
 void SdlBackend::DrawTexture(SDL_Texture* texture, float x, float y, float w, float h, float handleX,
                              float handleY, bool opaque) {
   // Scale and rotation turn the image about its handle, which lands on (x, y).
-  const float sx = std::fabs(scaleX_);
-  const float sy = std::fabs(scaleY_);
+  const float sx = std::fabs(state_.scaleX);
+  const float sy = std::fabs(state_.scaleY);
   const SDL_FRect dst{x - handleX * sx, y - handleY * sy, w * sx, h * sy};
   int flip = SDL_FLIP_NONE;
-  if (scaleX_ < 0) flip |= SDL_FLIP_HORIZONTAL;
-  if (scaleY_ < 0) flip |= SDL_FLIP_VERTICAL;
+  if (state_.scaleX < 0) flip |= SDL_FLIP_HORIZONTAL;
+  if (state_.scaleY < 0) flip |= SDL_FLIP_VERTICAL;
   drawnSincePresent_ = true;
-  if (rotation_ == 0.0f && flip == SDL_FLIP_NONE) {
+  if (state_.rotation == 0.0f && flip == SDL_FLIP_NONE) {
     // Unturned: the plain copy, which SDL's software renderer blits in place
     // (its turning copy makes scratch pictures on every call).
     ApplyBlend(texture, opaque);
@@ -861,7 +805,7 @@ void SdlBackend::DrawTexture(SDL_Texture* texture, float x, float y, float w, fl
   }
   const SDL_FPoint centre{handleX * sx, handleY * sy};
   ApplyBlend(texture, false);
-  SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, rotation_, &centre,
+  SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, state_.rotation, &centre,
                     static_cast<SDL_RendererFlip>(flip));
 }
 
@@ -869,68 +813,61 @@ void SdlBackend::Cls() {
   if (renderer_ == nullptr) return;
   drawnSincePresent_ = true;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, ToByte(clearColor_.r), ToByte(clearColor_.g), ToByte(clearColor_.b), 255);
+  const Rgb& clear = state_.clearColor;
+  SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), 255);
   SDL_RenderClear(renderer_);
 }
 
 void SdlBackend::DrawImage(ImageHandle handle, float x, float y, int frame) {
   if (renderer_ == nullptr) return;
-  const auto it = images_.find(handle);
-  if (it == images_.end()) return;
-  Image& image = it->second;
-  SDL_Texture* texture = FrameTexture(image, frame);
+  const Image* image = UseImageFrame(handle, frame, "DrawImage");
+  if (image == nullptr) return;
+  bool opaque = false;
+  SDL_Texture* texture = FrameTexture(handle, *image, frame, opaque);
   if (texture == nullptr) return;
-  DrawTexture(texture, x, y, static_cast<float>(image.width), static_cast<float>(image.height), image.handleX,
-              image.handleY, image.opaque[static_cast<std::size_t>(frame)]);
+  DrawTexture(texture, x, y, static_cast<float>(image->width), static_cast<float>(image->height),
+              image->handleX, image->handleY, opaque);
 }
 
 void SdlBackend::DrawRect(float x, float y, float width, float height) {
   if (renderer_ == nullptr || white_ == nullptr) return;
-  if (rotation_ != 0.0f) {
+  if (state_.rotation != 0.0f) {
     DrawTexture(white_, x, y, width, height, 0.0f, 0.0f, false);
     return;
   }
   // Unturned, a rectangle is a fill: no texture to sample.
   drawnSincePresent_ = true;
-  const SDL_FRect area{x, y, width * std::fabs(scaleX_), height * std::fabs(scaleY_)};
-  SDL_SetRenderDrawBlendMode(renderer_, SdlBlend(blend_));
-  SDL_SetRenderDrawColor(renderer_, ToByte(color_.r), ToByte(color_.g), ToByte(color_.b), AlphaByte(alpha_));
+  const SDL_FRect area{x, y, width * std::fabs(state_.scaleX), height * std::fabs(state_.scaleY)};
+  SetDrawColor();
   SDL_RenderFillRectF(renderer_, &area);
 }
 
 void SdlBackend::DrawLine(float x1, float y1, float x2, float y2) {
   if (renderer_ == nullptr) return;
   drawnSincePresent_ = true;
-  SDL_SetRenderDrawBlendMode(renderer_, SdlBlend(blend_));
-  SDL_SetRenderDrawColor(renderer_, ToByte(color_.r), ToByte(color_.g), ToByte(color_.b), AlphaByte(alpha_));
+  SetDrawColor();
   SDL_RenderDrawLineF(renderer_, x1, y1, x2, y2);
 }
 
-SdlBackend::Font* SdlBackend::CurrentFont() {
-  if (const auto it = fonts_.find(currentFont_); it != fonts_.end()) return &it->second;
+GlyphFont* SdlBackend::TextFont() {
+  if (GlyphFont* font = BackendBase::TextFont()) return font;
   // Text before any font is selected uses a system font when there is one.
   if (!defaultFontTried_) {
     defaultFontTried_ = true;
     for (const char* path : kDefaultFonts) {
       if (auto glyphs = GlyphFont::Load(path, 26, true)) {
-        defaultFont_ = nextFont_++;
-        fonts_[defaultFont_].glyphs = std::move(glyphs);
+        defaultFont_ = AddFont(std::move(glyphs));
         break;
       }
     }
   }
-  if (const auto it = fonts_.find(defaultFont_); it != fonts_.end()) return &it->second;
-  return nullptr;
+  return FindFont(defaultFont_);
 }
 
-SDL_Texture* SdlBackend::GlyphTexture(Font& font, unsigned char character) {
-  if (font.generation != generation_) {
-    font.textures.fill(nullptr);
-    font.generation = generation_;
-  }
-  SDL_Texture*& texture = font.textures[character];
+SDL_Texture* SdlBackend::GlyphTexture(GlyphFont& font, unsigned char character) {
+  SDL_Texture*& texture = glyphTextures_[&font][character];
   if (texture != nullptr) return texture;
-  const GlyphBitmap& glyph = font.glyphs->Glyph(character);
+  const GlyphBitmap& glyph = font.Glyph(character);
   if (glyph.width <= 0 || glyph.height <= 0) return nullptr;
   PixelImage pixels;
   pixels.width = glyph.width;
@@ -943,26 +880,26 @@ SDL_Texture* SdlBackend::GlyphTexture(Font& font, unsigned char character) {
 
 void SdlBackend::DrawText(const std::string& text, float x, float y) {
   if (renderer_ == nullptr) return;
-  Font* font = CurrentFont();
+  GlyphFont* font = TextFont();
   if (font == nullptr) return;
   // Text keeps its top-left corner at (x, y) and is scaled from there.
-  const float sx = scaleX_;
-  const float sy = scaleY_;
-  const float savedRotation = rotation_;
-  rotation_ = 0.0f;
+  const float sx = state_.scaleX;
+  const float sy = state_.scaleY;
+  const float savedRotation = state_.rotation;
+  state_.rotation = 0.0f;
   float pen = 0.0f;
   for (const char c : text) {
     const auto character = static_cast<unsigned char>(c);
-    const GlyphBitmap& glyph = font->glyphs->Glyph(character);
+    const GlyphBitmap& glyph = font->Glyph(character);
     if (SDL_Texture* texture = GlyphTexture(*font, character)) {
       const float gx = x + (pen + static_cast<float>(glyph.left)) * sx;
-      const float gy = y + static_cast<float>(font->glyphs->Ascent() - glyph.top) * sy;
+      const float gy = y + static_cast<float>(font->Ascent() - glyph.top) * sy;
       DrawTexture(texture, gx, gy, static_cast<float>(glyph.width), static_cast<float>(glyph.height), 0.0f,
                   0.0f, false);
     }
     pen += static_cast<float>(glyph.advance);
   }
-  rotation_ = savedRotation;
+  state_.rotation = savedRotation;
 }
 
 void SdlBackend::PaceTo(int hertz) {
@@ -1029,29 +966,6 @@ void SdlBackend::Flip(int sync) {
   }
   input_.EndOfFrame();
   PollSystem();
-}
-
-// --- text -----------------------------------------------------------------------
-
-FontHandle SdlBackend::LoadFont(const std::string& path, int pixelSize, bool smooth) {
-  auto glyphs = GlyphFont::Load(path, pixelSize, smooth);
-  if (!glyphs) {
-    DebugLog("Failed to load font from: " + path);
-    return 0;
-  }
-  const FontHandle handle = nextFont_++;
-  fonts_[handle].glyphs = std::move(glyphs);
-  return handle;
-}
-
-int SdlBackend::TextWidth(const std::string& text) {
-  Font* font = CurrentFont();
-  return font ? font->glyphs->TextWidth(text) : FallbackTextWidth(text);
-}
-
-int SdlBackend::TextHeight(const std::string& text) {
-  Font* font = CurrentFont();
-  return font ? font->glyphs->TextHeight(text) : FallbackTextHeight();
 }
 
 // --- input ----------------------------------------------------------------------

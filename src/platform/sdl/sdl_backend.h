@@ -3,8 +3,8 @@
 // the next frame draws, it is also the last frame shown), SDL2_mixer audio,
 // keyboard, mouse and game controllers (hot-plugged) from SDL events mapped
 // to Windows virtual-key codes; their state lives in the shared input core.
-// Images come from libpng and
-// text from FreeType (platform/common); SDL only turns them into textures.
+// Images, fonts and the drawing state live in the shared backend base
+// (platform/common); SDL only turns their pictures into textures.
 #pragma once
 
 #include <array>
@@ -15,9 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/common/glyph_font.h"
+#include "platform/common/backend_base.h"
 #include "platform/common/input_core.h"
-#include "platform/common/pixel_image.h"
 #include "platform/platform.h"
 
 struct SDL_Window;
@@ -28,7 +27,7 @@ struct _Mix_Music;
 using Mix_Music = _Mix_Music;
 union SDL_Event;
 
-class SdlBackend : public PlatformBackend {
+class SdlBackend : public BackendBase {
  public:
   SdlBackend();
   ~SdlBackend() override;
@@ -48,18 +47,7 @@ class SdlBackend : public PlatformBackend {
   void GetWindowPlacement(int& width, int& height, bool& maximised) const override;
   bool FullScreenToggleRequested() override;
 
-  void SetMaskColor(int r, int g, int b) override { mask_ = {r, g, b}; }
-  void SetAutoMidHandle(bool on) override { autoMidHandle_ = on; }
-  ImageHandle LoadImage(const std::string& path, int flags) override;
-  ImageHandle LoadAnimImage(const std::string& path, int cellWidth, int cellHeight, int firstCell,
-                            int cellCount, int flags) override;
   ImageHandle GrabLastFrame(int x, int y, int width, int height, int flags) override;
-  void FreeImage(ImageHandle image) override;
-  int ImageWidth(ImageHandle image) const override;
-  int ImageHeight(ImageHandle image) const override;
-  int ImageFrames(ImageHandle image) const override;
-  // The pixels of one frame of an image (a grab, say); null when there is none.
-  const PixelImage* ImagePixels(ImageHandle image, int frame) const;
 
   void Cls() override;
   void DrawImage(ImageHandle image, float x, float y, int frame) override;
@@ -67,30 +55,6 @@ class SdlBackend : public PlatformBackend {
   void DrawLine(float x1, float y1, float x2, float y2) override;
   void DrawText(const std::string& text, float x, float y) override;
   void Flip(int sync) override;
-
-  void SetColor(int r, int g, int b) override { color_ = {r, g, b}; }
-  Rgb GetColor() const override { return color_; }
-  void SetAlpha(float alpha) override { alpha_ = alpha; }
-  float GetAlpha() const override { return alpha_; }
-  void SetRotation(float degrees) override { rotation_ = degrees; }
-  float GetRotation() const override { return rotation_; }
-  void SetScale(float sx, float sy) override {
-    scaleX_ = sx;
-    scaleY_ = sy;
-  }
-  void GetScale(float& sx, float& sy) const override {
-    sx = scaleX_;
-    sy = scaleY_;
-  }
-  void SetBlend(BlendMode mode) override { blend_ = mode; }
-  BlendMode GetBlend() const override { return blend_; }
-  void SetClearColor(int r, int g, int b) override { clearColor_ = {r, g, b}; }
-
-  FontHandle LoadFont(const std::string& path, int pixelSize, bool smooth) override;
-  void SetFont(FontHandle font) override { currentFont_ = font; }
-  FontHandle GetFont() const override { return currentFont_; }
-  int TextWidth(const std::string& text) override;
-  int TextHeight(const std::string& text) override;
 
   void PollSystem() override;
   bool KeyDown(int key) override { return input_.KeyDown(key); }
@@ -139,21 +103,17 @@ class SdlBackend : public PlatformBackend {
   std::unique_ptr<SlicedWork> StartSlicedWork(SlicedWorkBody work) override;
 #endif
 
+ protected:
+  void ImageFreed(ImageHandle image) override;
+  void HandleFaulted(const HandleFaultReport& report) const override;
+  GlyphFont* TextFont() override;
+
  private:
-  struct Image {
-    int flags = 0;
-    int width = 0;
-    int height = 0;
-    float handleX = 0, handleY = 0;
-    std::vector<PixelImage> frames;
+  // The textures of an image, made on its first draw by the current renderer
+  // (they go with it).
+  struct ImageTextures {
+    std::vector<SDL_Texture*> textures;  // per frame
     std::vector<bool> opaque;            // per frame: every pixel fully covers
-    std::vector<SDL_Texture*> textures;  // made on first draw, per renderer
-    int generation = -1;                 // renderer generation of the textures
-  };
-  struct Font {
-    std::unique_ptr<GlyphFont> glyphs;
-    std::array<SDL_Texture*, 256> textures{};
-    int generation = -1;
   };
   struct Sound {
     std::string path;
@@ -167,13 +127,13 @@ class SdlBackend : public PlatformBackend {
 
   void DestroyRenderer();
   void ApplyBlend(SDL_Texture* texture, bool opaque) const;
-  SDL_Texture* FrameTexture(Image& image, int frame);
-  SDL_Texture* GlyphTexture(Font& font, unsigned char character);
+  // Rectangles and lines: the current colour, alpha and blend.
+  void SetDrawColor();
+  SDL_Texture* FrameTexture(ImageHandle handle, const Image& image, int frame, bool& opaque);
+  SDL_Texture* GlyphTexture(GlyphFont& font, unsigned char character);
   SDL_Texture* MakeTexture(const PixelImage& pixels, bool filtered);
   void DrawTexture(SDL_Texture* texture, float x, float y, float w, float h, float handleX, float handleY,
                    bool opaque);
-  Font* CurrentFont();
-  ImageHandle AddImage(Image image);
   void Present();
   bool ReadLastFrame(PixelImage& frame);
   void PaceTo(int hertz);
@@ -196,7 +156,6 @@ class SdlBackend : public PlatformBackend {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* target_ = nullptr;  // what the game draws into
   SDL_Texture* white_ = nullptr;   // 1x1 white, for rectangles
-  int generation_ = 0;
   bool rendererVSync_ = false;
   // Starts SDL's video (and pads, when there are any) once; false when it cannot.
   bool StartVideo();
@@ -213,24 +172,11 @@ class SdlBackend : public PlatformBackend {
   bool drawnSincePresent_ = false;  // the drawing surface no longer holds the frame shown
   std::string title_;
   bool pointerVisible_ = true;
-  Rgb mask_{0, 0, 0};
-  bool autoMidHandle_ = false;
-  std::map<ImageHandle, Image> images_;
-  ImageHandle nextImage_ = 1;
+  std::map<ImageHandle, ImageTextures> imageTextures_;
+  std::map<const GlyphFont*, std::array<SDL_Texture*, 256>> glyphTextures_;
   std::chrono::steady_clock::time_point nextPacedFrame_{};
 
-  // drawing state
-  Rgb color_;
-  float alpha_ = 1.0f;
-  float rotation_ = 0.0f;
-  float scaleX_ = 1.0f, scaleY_ = 1.0f;
-  BlendMode blend_ = BlendMode::Solid;
-  Rgb clearColor_{0, 0, 0};
-
   // text
-  std::map<FontHandle, Font> fonts_;
-  FontHandle nextFont_ = 1;
-  FontHandle currentFont_ = 0;
   FontHandle defaultFont_ = 0;  // a system font for text drawn before any font is set
   bool defaultFontTried_ = false;
 
