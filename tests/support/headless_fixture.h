@@ -17,6 +17,7 @@
 #include "media/pointer.h"
 #include "media/sound_bank.h"
 #include "media/sprite_bank.h"
+#include "media/stick_fade.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 
@@ -91,6 +92,7 @@ inline HeadlessBackend& InstallFreshHeadless() {
   iFramesPerSlice = 7;
   iSliceStart = 0;
   iGraphicsWidth = iGraphicsHeight = iFullScreen = iRefreshRate = 0;
+  FadeImage = 0;  // a handle of the backend just replaced
   SpriteBank = std::move(*TSPRITEBANK::Create());
   SoundBank = std::move(*TSOUNDBANK::Create());
   return backend;
