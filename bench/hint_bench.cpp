@@ -226,6 +226,8 @@ const solver::HintMemory& LevelStartMemory(const ShippedLevel& level) {
     solver::HintOptions options;
     options.memory = memory.get();
     options.learnThoroughly = true;
+    options.learnBeyond = solver::kPrepareBeyond;
+    options.maxStates = solver::kPrepareStateCap;
     const solver::Level model(level.grid);
     const double before = ProcessCpuSeconds();
     const solver::Hint hint = solver::FindHint(level.grid, model.InitialState(), options);

@@ -48,6 +48,7 @@ Hint FindHint(const Grid& grid, const RestState& from, const HintOptions& option
   solve.blocksStuck = true;
   solve.learnt = memory != nullptr ? &memory->all : nullptr;
   solve.learnThoroughly = options.learnThoroughly;
+  solve.learnBeyond = options.learnBeyond;
   solve.learntAny = memory != nullptr ? &memory->any : nullptr;
   const SolveResult all = Solve(grid, solve);
   solve.learntAny = nullptr;
@@ -168,6 +169,7 @@ HintWorker::~HintWorker() {
   }
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
+  if (preparer_.joinable()) preparer_.join();
   // A cancelled search ends within its next slice.
   while (slice_ && !slice_->Finished()) slice_->Resume(kSliceMs);
 }
@@ -190,10 +192,10 @@ void HintWorker::Prepare(const Grid& grid, const RestState& start) {
   if (sliced_) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    preparation_ = Job{grid, start, 0, kHintStateCap};
+    preparation_ = Job{grid, start, 0, kPrepareStateCap};
     // A preparation for a level left behind is of no more use.
     if (preparing_ && preparing_->code != grid.code) stopPreparing_ = true;
-    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    if (!preparer_.joinable()) preparer_ = std::thread([this] { RunPreparations(); });
   }
   wake_.notify_all();
 }
@@ -221,15 +223,22 @@ bool HintWorker::Busy() const {
   return pending_.has_value() || running_;
 }
 
-void HintWorker::RunPreparation(const Job& job) {
-  if (memory_.prepared && memory_.grid.code == job.grid.code) return;
+std::unique_ptr<HintMemory> HintWorker::RunPreparation(const Job& job) {
+  auto memory = std::make_unique<HintMemory>();
   HintOptions options;
   options.maxStates = job.maxStates;
   options.cancel = &stopPreparing_;
-  options.memory = &memory_;
+  options.memory = memory.get();
   options.learnThoroughly = true;
-  FindHint(job.grid, job.from, options);
-  if (!stopPreparing_) memory_.prepared = true;
+  options.learnBeyond = kPrepareBeyond;
+  try {
+    FindHint(job.grid, job.from, options);
+  } catch (const std::bad_alloc&) {
+    return nullptr;  // requests go on learning for themselves
+  }
+  if (stopPreparing_) return nullptr;
+  memory->prepared = true;
+  return memory;
 }
 
 void HintWorker::Hold(bool held) {
@@ -267,28 +276,42 @@ void HintWorker::Finish(const Job& job, Hint hint) {
 void HintWorker::Run() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
-    wake_.wait(lock,
-               [this] { return stop_ || ((pending_.has_value() || preparation_.has_value()) && !held_); });
+    wake_.wait(lock, [this] { return stop_ || (pending_.has_value() && !held_); });
     if (stop_) return;
-    if (!pending_) {
-      const Job job = std::move(*preparation_);
-      preparation_.reset();
-      preparing_ = job.grid;
-      stopPreparing_ = false;
-      lock.unlock();
-      RunPreparation(job);
-      lock.lock();
-      preparing_.reset();
-      continue;
-    }
     Job job = std::move(*pending_);
     pending_.reset();
     cancel_ = false;
     running_ = true;
+    // What a preparation learnt replaces what the requests learnt before it.
+    if (prepared_) {
+      memory_ = std::move(*prepared_);
+      prepared_.reset();
+    }
     lock.unlock();
     Hint hint = Search(job, nullptr);
     Finish(job, std::move(hint));
     lock.lock();
+  }
+}
+
+void HintWorker::RunPreparations() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (true) {
+    wake_.wait(lock, [this] { return stop_ || (preparation_.has_value() && !held_); });
+    if (stop_) return;
+    const Job job = std::move(*preparation_);
+    preparation_.reset();
+    if (preparedFor_ && preparedFor_->code == job.grid.code) continue;
+    preparing_ = job.grid;
+    stopPreparing_ = false;
+    lock.unlock();
+    std::unique_ptr<HintMemory> learnt = RunPreparation(job);
+    lock.lock();
+    preparing_.reset();
+    if (learnt) {
+      prepared_ = std::move(learnt);
+      preparedFor_ = job.grid;
+    }
   }
 }
 

@@ -25,6 +25,13 @@ namespace solver {
 // States a hint search expands at most: every shipped level solves from its
 // start within it, and it bounds the memory of a search (about 50 bytes a state).
 inline constexpr long kHintStateCap = 3'000'000;
+// A level's search ahead of the requests settles its best way from the start,
+// then goes on through the positions up to this many moves longer, as far as
+// this many states: what it learns there answers most positions a player
+// reaches off the best way (a few moves from the start or from the way) in a
+// few dozen states.
+inline constexpr int kPrepareBeyond = 30;
+inline constexpr long kPrepareStateCap = 5'000'000;
 
 struct Hint {
   enum class Verdict {
@@ -65,6 +72,7 @@ struct HintOptions {
   HintMemory* memory = nullptr;
   // Learn all a search can teach (see SolveOptions::learnThoroughly).
   bool learnThoroughly = false;
+  int learnBeyond = 0;  // see SolveOptions::learnBeyond
 };
 
 // Searches from a resting state of the level: the fewest moves with every
@@ -108,11 +116,12 @@ class HintWorker {
   HintWorker& operator=(const HintWorker&) = delete;
 
   void Ask(const Grid& grid, const RestState& from, int ticket, long maxStates = kHintStateCap);
-  // Searches the level from its start while no request waits, to learn what
-  // makes later requests quick (once per level; a request made meanwhile
-  // waits for it rather than end it). Requests of the same level share what
-  // each search learnt. Not where searches run in slices: there it would take
-  // the frames' time while nobody asks.
+  // Searches the level from its start on a thread of its own, to learn what
+  // makes later requests quick (once per level); requests made meanwhile are
+  // searched beside it with what was learnt before, and those after it with
+  // what it learnt. Requests of the same level share what each search learnt.
+  // Not where searches run in slices: there it would take the frames' time
+  // while nobody asks.
   void Prepare(const Grid& grid, const RestState& start);
   // The answer to the newest request, once, when it is ready.
   std::optional<Hint> Take(int* ticket);
@@ -132,7 +141,9 @@ class HintWorker {
     long maxStates = kHintStateCap;
   };
   void Run();
-  void RunPreparation(const Job& job);
+  void RunPreparations();
+  // What a preparation learnt, or null when it was stopped or not needed.
+  std::unique_ptr<HintMemory> RunPreparation(const Job& job);
   Hint Search(const Job& job, std::function<void()> pause);
   void Finish(const Job& job, Hint hint);
   void RunSlice();
@@ -145,8 +156,11 @@ class HintWorker {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::optional<Job> pending_;
-  std::optional<Job> preparation_;  // waits while a request does
-  HintMemory memory_;               // the worker thread's own
+  std::optional<Job> preparation_;
+  HintMemory memory_;  // the request thread's own
+  // What the last preparation learnt, until the request thread takes it over.
+  std::unique_ptr<HintMemory> prepared_;
+  std::optional<Grid> preparedFor_;  // the level last prepared
   std::atomic<bool> stopPreparing_{false};
   std::optional<Grid> preparing_;  // the level a preparation runs for
   std::optional<std::pair<int, Hint>> done_;
@@ -156,6 +170,7 @@ class HintWorker {
   bool stop_ = false;
   int newest_ = 0;
   std::thread thread_;
+  std::thread preparer_;
 };
 
 }  // namespace solver

@@ -597,7 +597,8 @@ class Search {
         here_(8 * keyWords_, 0),
         children_(4 * 8 * keyWords_, 0),
         learnt_(options.learnt),
-        thorough_(options.learnt != nullptr && options.learnThoroughly) {
+        thorough_(options.learnt != nullptr && options.learnThoroughly),
+        beyond_(thorough_ ? static_cast<std::uint32_t>(std::max(0, options.learnBeyond)) : 0) {
     if (learnt_ != nullptr) learnt_->UseKeyWords(keyWords_);
     if (options.learntAny != nullptr) options.learntAny->UseKeyWords(keyWords_);
   }
@@ -617,10 +618,10 @@ class Search {
       NoteDeadEnd(root.data(), store_.Hash(root.data()));
     }
 
-    for (std::size_t f = 0; f < buckets_.size() && !gaveUp_; ++f) {
-      if (bestCost_ != kNone && f > bestCost_) break;
-      for (std::size_t w = 0; w < buckets_[f].size() && !gaveUp_; ++w) {
-        if (bestCost_ != kNone && (f == bestCost_ && static_cast<int>(w) >= bestWaits_)) break;
+    for (std::size_t f = 0; f < buckets_.size() && !gaveUp_ && !explored_; ++f) {
+      if (bestCost_ != kNone && f > bestCost_ + beyond_) break;
+      for (std::size_t w = 0; w < buckets_[f].size() && !gaveUp_ && !explored_; ++w) {
+        if (bestCost_ != kNone && beyond_ == 0 && f == bestCost_ && static_cast<int>(w) >= bestWaits_) break;
         WorkBucket(f, w);
       }
       live_ -= CountEntries(f);
@@ -681,6 +682,11 @@ class Search {
       if (bound == StateStore::kBoundUnknown) bound = BoundOf(here_.data(), store_.Hash(here_.data()));
       // Reached again more cheaply since.
       if (cost + bound != f || static_cast<std::size_t>(waits) != w) continue;
+      if (expanded_ >= options_.maxStates && beyond_ > 0 && bestCost_ != kNone && f >= bestCost_) {
+        // Settled, and as much learnt beyond the best way as the cap allows.
+        explored_ = true;
+        return;
+      }
       if (expanded_ >= options_.maxStates ||
           (options_.cancel != nullptr && options_.cancel->load(std::memory_order_relaxed))) {
         gaveUp_ = true;
@@ -822,7 +828,10 @@ class Search {
     for (std::uint32_t s = 0; s < store_.size(); ++s) {
       if (!store_.closed(s)) continue;
       if (deadEnds != nullptr) deadEnds->Raise(store_.key(s), store_.Hash(store_.key(s)), MovesBound::kFar);
-      std::uint32_t bound = bestCost_ == kNone ? MovesBound::kFar : bestCost_ - store_.cost(s);
+      // (A state learnt beyond the best way may have cost more than it.)
+      std::uint32_t bound = bestCost_ == kNone            ? MovesBound::kFar
+                            : store_.cost(s) >= bestCost_ ? 0
+                                                          : bestCost_ - store_.cost(s);
       if (!ways.empty()) bound = std::max(bound, ways[s]);
       if (bound <= store_.bound(s) && store_.bound(s) != StateStore::kBoundUnknown) continue;
       learnt_->Raise(store_.key(s), store_.Hash(store_.key(s)), bound);
@@ -919,6 +928,10 @@ class Search {
   std::size_t lessonBytes_ = 0;  // the most the lesson held beside the store
   long expanded_ = 0;
   bool gaveUp_ = false;
+  // Moves beyond the best way whose states a thorough search goes on to
+  // learn, and whether the cap ended that.
+  std::uint32_t beyond_;
+  bool explored_ = false;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point lastReport_ = start_;
 };

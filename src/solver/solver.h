@@ -76,6 +76,10 @@ struct SolveOptions {
   // from all of them (each state's fewest moves to the end through the states
   // seen); more time and memory, for a search made ahead of the requests.
   bool learnThoroughly = false;
+  // With learnThoroughly: once the best way is settled, go on through the
+  // states up to this many moves longer (as far as maxStates allows), so that
+  // positions off the best way are learnt too.
+  int learnBeyond = 0;
   // For a search with every crystal: the bounds of the same level for any
   // way at all. A state they hold as a dead end is one for every goal, and a
   // search that settles without any way at all teaches them so too.

@@ -173,8 +173,9 @@ TEST_F(HintMemoryTest, StuckBlocksEndTheLevelAtOnce) {
 }
 
 // Shipped levels of every kind whose searches stay small: from random
-// positions, answers with a memory (learnt thoroughly from the start, then
-// growing with each request) equal the answers without one.
+// positions, answers with a memory (learnt thoroughly from the start and
+// beyond its best way, as the worker learns, then growing with each request)
+// equal the answers without one.
 TEST_F(HintMemoryTest, LearntBoundsKeepEveryAnswerOnShippedLevels) {
   const std::filesystem::path root = SourceDir() / "Media" / "Levels";
   const std::vector<std::string> levels = {
@@ -198,6 +199,8 @@ TEST_F(HintMemoryTest, LearntBoundsKeepEveryAnswerOnShippedLevels) {
     solver::HintOptions prepare;
     prepare.memory = &memory;
     prepare.learnThoroughly = true;
+    prepare.learnBeyond = solver::kPrepareBeyond;
+    prepare.maxStates = solver::kPrepareStateCap;
     solver::FindHint(grid, model.InitialState(), prepare);
     EXPECT_GT(memory.all.size(), 0u);
     solver::HintOptions learning;

@@ -209,6 +209,29 @@ TEST_F(HintTest, WorkerHandsOutOnlyTheNewestAnswer) {
   }
 }
 
+// A request made while the level is learnt from its start (here for long:
+// the open level has very many positions) is searched beside it at once, and
+// ending the worker ends the learning.
+TEST_F(HintTest, WorkerAnswersBesideItsPreparation) {
+  const solver::Grid grid = SolverGridOf(ParseTestLevel(kWideLevel));
+  const solver::Level model(grid);
+  const solver::RestState start = model.InitialState();
+  const solver::Hint cold = solver::FindHint(grid, start);
+  ASSERT_EQ(cold.verdict, solver::Hint::Verdict::Finish);
+  solver::HintWorker worker(false);
+  worker.Prepare(grid, start);
+  worker.Ask(grid, start, 1);
+  std::optional<solver::Hint> hint;
+  int ticket = 0;
+  for (int i = 0; i < 20000 && !hint; ++i) {
+    hint = worker.Take(&ticket);
+    if (!hint) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(hint.has_value());
+  EXPECT_EQ(hint->remaining, cold.remaining);
+  EXPECT_EQ(hint->allCrystals, cold.allCrystals);
+}
+
 // A search that shares its thread with the frames is handed back often, and
 // the pauses change nothing of what it finds.
 TEST_F(HintTest, SearchPausesAlongTheWay) {
