@@ -55,8 +55,7 @@ std::vector<ShippedLevel> LoadShippedLevels() {
     const auto names = PackLevelNames(pack.string());
     if (!names) continue;
     for (const auto& name : *names) {
-      std::string error;
-      const auto data = ReadLevelFile((pack / name).string(), LevelFileKind::Binary, &error);
+      const auto data = ReadLevelFile((pack / name).string(), LevelFileKind::Binary);
       if (!data) continue;
       const std::string packName = pack.filename().string();
       levels.push_back({packName + "/" + name, SolverGridOf(*data), ReadKnownSolution(packName, name)});
@@ -216,8 +215,9 @@ long ResidentPeakKilobytes() {
   return 0;
 }
 
-// What level play learns when a level starts: a search from its start, by
-// level name (made once, outside the timing; its own cost is reported).
+// What level play learns of a level ahead of the requests: the worker's
+// preparation, a search from its start and on beyond its best way, by level
+// name (made once, outside the timing; its own cost is reported).
 const solver::HintMemory& LevelStartMemory(const ShippedLevel& level) {
   static std::map<std::string, std::unique_ptr<solver::HintMemory>> memories;
   auto& memory = memories[level.name];
@@ -238,6 +238,26 @@ const solver::HintMemory& LevelStartMemory(const ShippedLevel& level) {
     levelStartLines.push_back(line.str());
   }
   return *memory;
+}
+
+// Whether a found way, played in the model from the position, ends the level
+// in the moves the hint claims (with every crystal when it says so): with the
+// same count as another build's, its first step starts a shortest way too.
+bool WayHolds(const solver::Grid& grid, const solver::RestState& from, const solver::Hint& hint) {
+  if (hint.verdict != solver::Hint::Verdict::Finish || hint.commands.empty()) return true;
+  const solver::Level model(grid);
+  solver::Sim sim(model);
+  sim.Load(from);
+  int moves = 0;
+  for (std::size_t i = 0; i < hint.commands.size(); ++i) {
+    const solver::StepResult step = sim.Apply(static_cast<int>(std::string("URDL").find(hint.commands[i])));
+    moves += step.moves;
+    if (step.outcome == solver::Outcome::Completed)
+      return i + 1 == hint.commands.size() && moves == hint.remaining &&
+             (!hint.allCrystals || sim.crystalsCollected() >= model.crystalsTotal());
+    if (step.outcome != solver::Outcome::Rest) return false;
+  }
+  return false;
 }
 
 // A hint from a reached position, as level play asks it off the known path:
@@ -271,7 +291,8 @@ void Reachable(benchmark::State& state, const ReachedPosition* position, bool pr
   line << (prepared ? "prepared" : "position") << "\t" << position->name << "\t" << position->commands
        << "\tcpu_ms " << cpu * 1000.0 << "\tanswer " << static_cast<int>(hint.verdict) << " "
        << hint.allCrystals << " " << hint.remaining << " "
-       << (hint.next >= 0 ? solver::kCommandLetters[hint.next] : '-') << "\tstates " << hint.states;
+       << (hint.next >= 0 ? solver::kCommandLetters[hint.next] : '-') << "\tstates " << hint.states
+       << "\tway " << (WayHolds(position->level->grid, position->state, hint) ? "holds" : "FAILS");
   reachedLines.push_back(line.str());
 }
 

@@ -3,8 +3,10 @@
 # "reachable" way, and "prepared" where a build has it), for one or more
 # builds, alternated and repeated: per position the median over the repeats,
 # then per build and way the median and the worst over the positions; and
-# whether every build gives the same answers (verdict, every crystal, moves
-# still needed) and the same next step.
+# how many positions took more than 300 ms; whether every build gives the
+# same answers (verdict, every crystal, moves still needed) and the same next
+# step, and whether every way found holds in the model (a next step that
+# differs then starts another shortest way).
 #
 # Usage: bench/hint_bench.sh [-n REPEATS] HINT_BENCH [HINT_BENCH...]
 #   HINT_BENCH   hint_bench binaries (e.g. build/hint_bench and an older build's)
@@ -16,11 +18,11 @@ repeats=3
 while getopts "n:" opt; do
   case $opt in
     n) repeats=$OPTARG ;;
-    *) sed -n '2,12p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,15p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[[ $# -ge 1 ]] || { sed -n '2,12p' "$0" >&2; exit 2; }
+[[ $# -ge 1 ]] || { sed -n '2,15p' "$0" >&2; exit 2; }
 for b in "$@"; do [[ -x $b ]] || { echo "hint_bench.sh: no benchmark at $b" >&2; exit 1; }; done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/glenrow-hbench-XXXXXX")
@@ -34,11 +36,11 @@ for ((r = 1; r <= repeats; r++)); do
       tail -5 "$work/err-$g-$r.txt" >&2
       exit 1
     }
-    # build repeat way name cpu_ms answer next
+    # build repeat way name cpu_ms answer next way
     awk -F'\t' -v g=$g -v r=$r '$1 == "position" || $1 == "prepared" {
         way = $1 == "position" ? "reachable" : "prepared"
-        split($4, c, " "); split($5, a, " ")
-        print g, r, way, $2, c[2], a[2] "/" a[3] "/" a[4], a[5]
+        split($4, c, " "); split($5, a, " "); split($7, w, " ")
+        print g, r, way, $2, c[2], a[2] "/" a[3] "/" a[4], a[5], (w[2] == "" ? "-" : w[2])
       }' OFS='\t' "$work/run-$g-$r.txt" >>"$work/all.tsv"
     echo "  build $g repeat $r done; load $(cut -d' ' -f1-3 /proc/loadavg)" >&2
     g=$((g + 1))
@@ -52,17 +54,22 @@ from collections import defaultdict
 rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1])]
 builds = sys.argv[2:]
 cpu = defaultdict(list)        # (build, way, position) -> cpu_ms over repeats
-answer, nxt = {}, {}
-for g, r, way, pos, ms, ans, step in rows:
+answer, nxt, failed = {}, {}, set()
+for g, r, way, pos, ms, ans, step, held in rows:
     cpu[(g, way, pos)].append(float(ms))
     answer[(g, way, pos)] = ans
     nxt[(g, way, pos)] = step
-print("\n%-6s %-10s %9s %12s %12s" % ("build", "way", "positions", "median_ms", "worst_ms"))
+    if held == "FAILS":
+        failed.add((g, way, pos))
+print("\n%-6s %-10s %9s %12s %12s %9s" % ("build", "way", "positions", "median_ms", "worst_ms", "over_300"))
 for g in sorted({k[0] for k in cpu}):
     for way in ("reachable", "prepared"):
         medians = [statistics.median(v) for (gg, w, p), v in cpu.items() if gg == g and w == way]
         if medians:
-            print("%-6s %-10s %9d %12.1f %12.1f" % (g, way, len(medians), statistics.median(medians), max(medians)))
+            print("%-6s %-10s %9d %12.1f %12.1f %9d" % (g, way, len(medians), statistics.median(medians),
+                                                      max(medians), sum(1 for m in medians if m > 300)))
+for g, way, pos in sorted(failed):
+    print("WAY FAILS: build %s %s %s" % (g, way, pos))
 reference = {p: a for (g, w, p), a in answer.items() if g == "0" and w == "reachable"}
 refnext = {p: s for (g, w, p), s in nxt.items() if g == "0" and w == "reachable"}
 for (g, w, p), a in sorted(answer.items()):

@@ -8,16 +8,13 @@
 #include "media/stick_fade.h"
 #include "platform/platform.h"
 
-std::vector<std::unique_ptr<TAPPSTATE>> liAppStates;
-std::string strActiveState;
-TAPPSTATE* NewAppState = nullptr;
-int iFrameCounter = 0;
-int iFramesPerSlice = 7;
-int iSliceStart = 0;
-int iGraphicsWidth = 0;
-int iGraphicsHeight = 0;
-int iFullScreen = 0;
-int iRefreshRate = 0;
+AppGlobals gApp;
+
+void ResetAppGlobals() {
+  // The screens go first, while the names they may look at still stand.
+  liAppStates.clear();
+  gApp = AppGlobals{};
+}
 
 namespace {
 
@@ -270,13 +267,12 @@ int TAPP::RestartGraphics() {
 
 int TAPP::ToggleFullScreen() {
   iFullScreen = iFullScreen != 0 ? 0 : 1;
-  std::string why;
   MakeFolderFor(strSettingsFile);
-  const bool stored =
-      StoreSetting(strSettingsFile, "FULLSCREEN", iFullScreen != 0 ? "1" : "0", KeyMatch::Prefix, &why);
+  const auto stored =
+      StoreSetting(strSettingsFile, "FULLSCREEN", iFullScreen != 0 ? "1" : "0", KeyMatch::Prefix);
   RestartGraphics();
   // The game keeps the mode it switched to; the player is told it will not last.
-  if (!stored) Notify("Could not save your settings: " + why);
+  if (!stored) Notify("Could not save your settings: " + stored.message());
   return 0;
 }
 

@@ -71,24 +71,43 @@ struct ProgramExit {
   int status = 1;
 };
 
-// Registry of screens, in registration order; owns the states.
-extern std::vector<std::unique_ptr<TAPPSTATE>> liAppStates;
-extern std::string strActiveState;
-extern TAPPSTATE* NewAppState;
-extern int iFrameCounter;
-extern int iFramesPerSlice;
-extern int iSliceStart;
-extern int iGraphicsWidth;
-extern int iGraphicsHeight;
-extern int iFullScreen;
-extern int iRefreshRate;
+// The shell's globals, in one place so that one reset puts them all back.
+struct AppGlobals {
+  // Registry of screens, in registration order; owns the states.
+  std::vector<std::unique_ptr<TAPPSTATE>> liAppStates;
+  std::string strActiveState;
+  TAPPSTATE* NewAppState = nullptr;
+  int iFrameCounter = 0;
+  int iFramesPerSlice = 7;
+  int iSliceStart = 0;
+  int iGraphicsWidth = 0;
+  int iGraphicsHeight = 0;
+  int iFullScreen = 0;
+  int iRefreshRate = 0;
+};
+extern AppGlobals gApp;
 
-// Appends a state to the registry under a name and returns it (used by each
-// state's Create).
+inline auto& liAppStates = gApp.liAppStates;
+inline auto& strActiveState = gApp.strActiveState;
+inline auto& NewAppState = gApp.NewAppState;
+inline auto& iFrameCounter = gApp.iFrameCounter;
+inline auto& iFramesPerSlice = gApp.iFramesPerSlice;
+inline auto& iSliceStart = gApp.iSliceStart;
+inline auto& iGraphicsWidth = gApp.iGraphicsWidth;
+inline auto& iGraphicsHeight = gApp.iGraphicsHeight;
+inline auto& iFullScreen = gApp.iFullScreen;
+inline auto& iRefreshRate = gApp.iRefreshRate;
+
+// Empties the registry and puts the shell's globals back to their start
+// values (program start, tests).
+void ResetAppGlobals();
+
 // What the player is told when no audio output opens: the audio system's own
 // reason when it gave one.
 std::string AudioFailureNotice(const std::string& error);
 
+// Appends a state to the registry under a name and returns it (used by each
+// state's Create).
 TAPPSTATE* RegisterAppState(std::unique_ptr<TAPPSTATE> state, const std::string& name);
 
 // Makes the registered screen of that name the active one from the next

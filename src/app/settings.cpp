@@ -45,9 +45,9 @@ std::vector<std::string> SplitLines(const std::string& content) {
   return lines;
 }
 
-std::optional<std::vector<std::string>> ReadLines(const std::string& file, std::string* error) {
-  const auto content = ReadWholeFile(file, kMaxKeyedFileBytes, error);
-  if (!content) return std::nullopt;
+Outcome<std::vector<std::string>> ReadLines(const std::string& file) {
+  const auto content = ReadWholeFile(file, kMaxKeyedFileBytes);
+  if (!content) return content.failure();
   return SplitLines(*content);
 }
 
@@ -173,17 +173,16 @@ std::string ReadSettingString(const std::string& file, const std::string& key, K
 }
 
 int WriteSetting(const std::string& file, const std::string& key, const std::string& value) {
-  StoreSetting(file, key, value, KeyMatch::Prefix);
+  (void)StoreSetting(file, key, value, KeyMatch::Prefix);
   return 0;
 }
 
-bool StoreSetting(const std::string& file, const std::string& key, const std::string& value, KeyMatch match,
-                  std::string* error) {
+Outcome<void> StoreSetting(const std::string& file, const std::string& key, const std::string& value,
+                           KeyMatch match) {
   // Held across the read, the change and the rename, so that a save of
   // another process in between is never lost.
   const FileUpdateLock lock(file);
-  std::string why;
-  auto existing = ReadLines(file, &why);
+  auto existing = ReadLines(file);
   std::vector<std::string> lines;
   if (existing) {
     lines = std::move(*existing);
@@ -191,9 +190,8 @@ bool StoreSetting(const std::string& file, const std::string& key, const std::st
     DebugLog("Failed to open file from: " + file);
     if (!NothingThere(file)) {
       // Writing now would throw away whatever the file holds.
-      DebugLog("Failed to write file: " + file + " (" + why + ")");
-      if (error != nullptr) *error = file + " cannot be read: " + why;
-      return false;
+      DebugLog("Failed to write file: " + file + " (" + existing.message() + ")");
+      return Failure{existing.reason(), file + " cannot be read: " + existing.message()};
     }
   }
   const std::string pattern = key + "=";
@@ -215,12 +213,9 @@ bool StoreSetting(const std::string& file, const std::string& key, const std::st
     content += line;
     content += "\r\n";
   }
-  if (!WriteFileAtomically(file, content, &why)) {
-    DebugLog("Failed to write file: " + file + " (" + why + ")");
-    if (error != nullptr) *error = why;
-    return false;
-  }
-  return true;
+  auto written = WriteFileAtomically(file, content);
+  if (!written) DebugLog("Failed to write file: " + file + " (" + written.message() + ")");
+  return written;
 }
 
 int CountRows(const std::string& file) {

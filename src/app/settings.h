@@ -7,6 +7,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/common/outcome.h"
+
 // How a key finds its line. Prefix: the first line that begins with the key
 // and "=". Exact: the same, but a line whose value (every key + "=" removed)
 // still holds a "=" belongs to a longer key with a "=" in it: the line
@@ -20,12 +22,12 @@ std::string ReadSettingString(const std::string& file, const std::string& key,
 // Always returns 0. The new content goes to a temporary file in the same
 // folder that is renamed over the old one, so a failed write loses nothing.
 int WriteSetting(const std::string& file, const std::string& key, const std::string& value);
-// WriteSetting that tells: false with the reason ("Permission denied", "No
-// space left on device") when nothing was stored. A file that is there but
-// cannot be read (not a regular file, too large, no permission) is never
+// WriteSetting that tells: a failure with the reason ("Permission denied",
+// "No space left on device") when nothing was stored. A file that is there
+// but cannot be read (not a regular file, too large, no permission) is never
 // replaced, since its lines could not be kept.
-bool StoreSetting(const std::string& file, const std::string& key, const std::string& value, KeyMatch match,
-                  std::string* error = nullptr);
+Outcome<void> StoreSetting(const std::string& file, const std::string& key, const std::string& value,
+                           KeyMatch match);
 int CountRows(const std::string& file);
 // WriteSetting for the player's own files: the folder is made on the first
 // write (an installed game's settings folder starts missing).

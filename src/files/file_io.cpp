@@ -171,40 +171,37 @@ bool LeavesPlayersFolders(const std::string& path, const fs::path& place) {
   return namedInside;
 }
 
-bool Fail(std::string* error, const std::string& why) {
-  if (error != nullptr) *error = why;
-  return false;
-}
+Failure WriteFailure(const std::string& why) { return Failure{FailReason::Unwritable, why}; }
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string* error) {
-  return ReadRegularFile(path, maxBytes, error);
+Outcome<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
+  return ReadRegularFile(path, maxBytes);
 }
 
-std::optional<std::string> ReadFileStart(const std::string& path, std::size_t maxBytes, std::string* error) {
-  return ReadRegularFileStart(path, maxBytes, error);
+Outcome<std::string> ReadFileStart(const std::string& path, std::size_t maxBytes) {
+  return ReadRegularFileStart(path, maxBytes);
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
+Outcome<void> WriteFileAtomically(const std::string& path, const std::string& bytes) {
   std::error_code ec;
-  if (path.empty()) return Fail(error, "no file name");
+  if (path.empty()) return WriteFailure("no file name");
   std::string why;
   const auto place = WritePlace(path, &why);
-  if (!place) return Fail(error, why);
+  if (!place) return WriteFailure(why);
   if (LeavesPlayersFolders(path, *place)) {
     DebugLog("Refused to write through a link leading out of the game's folders: " + path + " -> " +
              place->string());
-    return Fail(error, "it is a link leading outside the game's folders");
+    return Failure{FailReason::LeavesFolder, "it is a link leading outside the game's folders"};
   }
   // A link within the player's folders is written through to its file.
   const fs::path target = *place;
-  if (fs::is_directory(target, ec)) return Fail(error, "it is a folder");
+  if (fs::is_directory(target, ec)) return Failure{FailReason::NotAFile, "it is a folder"};
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   RemoveStaleTemporaries(folder);
   std::string temporary;
   const int fd = CreateLockedTemporary(folder, target, temporary);
-  if (fd < 0) return Fail(error, std::strerror(errno));
+  if (fd < 0) return WriteFailure(std::strerror(errno));
   // A second descriptor keeps the lock until the name is settled, while the
   // first is closed before the rename so that a failed close fails the save.
   const int lockFd = dup(fd);
@@ -221,10 +218,10 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
   }
   if (!ok) unlink(temporary.c_str());
   if (lockFd >= 0) close(lockFd);
-  if (!ok) return Fail(error, std::strerror(saved));
+  if (!ok) return WriteFailure(std::strerror(saved));
   SyncFolder(folder);
   FilesWritten();
-  return true;
+  return {};
 }
 
 namespace {

@@ -8,32 +8,31 @@
 #include <string>
 #include <vector>
 
-// The whole content of a file; nullopt when it is missing, not a regular file
-// (a folder, FIFO or device: refused without blocking), larger than maxBytes
-// or cannot be read. *error, when given, then says why in a few words.
-std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes = 64u * 1024u * 1024u,
-                                         std::string* error = nullptr);
+#include "platform/common/outcome.h"
+
+// The whole content of a file; a failure when it is missing, not a regular
+// file (a folder, FIFO or device: refused without blocking), larger than
+// maxBytes or cannot be read, saying why in a few words.
+Outcome<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes = 64u * 1024u * 1024u);
 
 // The first maxBytes bytes of a file (all of a shorter one); the same
 // refusals as ReadWholeFile otherwise.
-std::optional<std::string> ReadFileStart(const std::string& path, std::size_t maxBytes,
-                                         std::string* error = nullptr);
+Outcome<std::string> ReadFileStart(const std::string& path, std::size_t maxBytes);
 
 // Replaces the file's content: the bytes go to a temporary file in the same
 // folder, are synced, and the temporary file is renamed over the target, so
 // an interrupted or failed write leaves the old file whole. A link is written
 // through to its file, unless the path lies in the player's folders (settings,
 // best scores, the player's packs) and the link leads out of them: such a
-// write is refused ("it is a link leading outside the game's folders"), so a
+// write is refused (LeavesFolder: "it is a link leading outside the game's folders"), so a
 // link in a downloaded pack never overwrites a file elsewhere. The old
 // file's permissions are kept, a new file gets
-// the usual ones. false when any step fails (the old file is then untouched);
-// *error, when given, then says why ("Permission denied", "No space left on
-// device"). Temporary files that an interrupted save left in the folder are
-// removed, and the folder is synced after the rename so that a finished save
-// survives a power cut; then the platform is told (FilesWritten), so a store
-// of its own keeps the file too.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+// the usual ones. A failure when any step fails (the old file is then
+// untouched), saying why ("Permission denied", "No space left on device"). Temporary files that an
+// interrupted save left in the folder are removed, and the folder is synced after the rename so that a
+// finished save survives a power cut; then the platform is told (FilesWritten), so a store of its own keeps
+// the file too.
+Outcome<void> WriteFileAtomically(const std::string& path, const std::string& bytes);
 
 // Serialises the read, change and replacement of a file among processes
 // (two games, or the game and the tool, storing bests at the same moment):

@@ -10,34 +10,34 @@
 
 namespace {
 
-bool Fail(std::string* error, const std::string& why) {
-  if (error != nullptr) *error = why;
-  return false;
+Failure SystemFailure(int error) {
+  return Failure{error == ENOENT ? FailReason::Missing : FailReason::Unwritable, std::strerror(error)};
 }
 
 }  // namespace
 
-bool RemoveFile(const std::string& path, std::string* error) {
+Outcome<void> RemoveFile(const std::string& path) {
   struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) return Fail(error, std::strerror(errno));
-  if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) return Fail(error, "not a file");
-  if (unlink(path.c_str()) != 0) return Fail(error, std::strerror(errno));
-  return true;
+  if (lstat(path.c_str(), &info) != 0) return SystemFailure(errno);
+  if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) return Failure{FailReason::NotAFile, "not a file"};
+  if (unlink(path.c_str()) != 0) return SystemFailure(errno);
+  return {};
 }
 
-bool RenameFileKeepingOthers(const std::string& from, const std::string& to, std::string* error) {
+Outcome<void> RenameFileKeepingOthers(const std::string& from, const std::string& to) {
   struct stat info {};
-  if (lstat(from.c_str(), &info) != 0) return Fail(error, std::strerror(errno));
-  if (!S_ISREG(info.st_mode)) return Fail(error, "not a file");
+  if (lstat(from.c_str(), &info) != 0) return SystemFailure(errno);
+  if (!S_ISREG(info.st_mode)) return Failure{FailReason::NotAFile, "not a file"};
   // A hard link fails when the new name is taken, so nothing is replaced;
   // the old name goes only once the new one holds the file.
   if (link(from.c_str(), to.c_str()) != 0) {
-    return Fail(error, errno == EEXIST ? "a file of that name exists" : std::strerror(errno));
+    if (errno == EEXIST) return Failure{FailReason::Exists, "a file of that name exists"};
+    return SystemFailure(errno);
   }
   if (unlink(from.c_str()) != 0) {
-    const std::string why = std::strerror(errno);
+    const Failure failure = SystemFailure(errno);
     unlink(to.c_str());
-    return Fail(error, why);
+    return failure;
   }
-  return true;
+  return {};
 }

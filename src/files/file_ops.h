@@ -3,8 +3,10 @@
 
 #include <string>
 
-// Removes a regular file; false with a few words why.
-bool RemoveFile(const std::string& path, std::string* error = nullptr);
+#include "platform/common/outcome.h"
+
+// Removes a regular file; a failure with a few words why.
+Outcome<void> RemoveFile(const std::string& path);
 // Gives a file a new name in the same file system, never replacing a file
-// that has the new name already; false with a few words why.
-bool RenameFileKeepingOthers(const std::string& from, const std::string& to, std::string* error = nullptr);
+// that has the new name already (Exists); a failure with a few words why.
+Outcome<void> RenameFileKeepingOthers(const std::string& from, const std::string& to);

@@ -3,8 +3,11 @@
 // creates after the media are loaded.
 #pragma once
 
-// Puts the globals of the game that are objects or arrays back to their start
-// values (program start, step two), before the states are created.
+// Puts every global of the game's modules (the world, the grid, the media's
+// and each screen's) back to its start values: one struct per module, one
+// reset each, called here in one place. Used by start-up and by the tests.
+void ResetGameGlobals();
+// Program start, step two, before the states are created: ResetGameGlobals.
 void CreateGameGlobals();
 // Creates and registers the five states in their fixed order.
 void CreateGameStates();

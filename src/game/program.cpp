@@ -18,12 +18,8 @@ int ProgramMain(int argc, char** argv) {
   }
 
   // The shell's globals.
-  liAppStates.clear();
-  NewAppState = nullptr;
-  strCursorID = "CURSOR";
-  iCursorRotation = 0;
-  iFrameCounter = 0;
-  iFramesPerSlice = 7;
+  ResetAppGlobals();
+  ResetPointer();
   SpriteBank = std::move(*TSPRITEBANK::Create());
   SoundBank = std::move(*TSOUNDBANK::Create());
   iSliceStart = Millisecs();

@@ -80,24 +80,25 @@ std::unordered_map<std::string, std::string> ReadHiscoreTexts(const std::string&
   return texts;
 }
 
-int WriteHiscore(const std::string& pack, const std::string& levelFile, int moves, std::string* error) {
+Outcome<void> StoreHiscore(const std::string& pack, const std::string& levelFile, int moves) {
   // A fresh installation may lack the folder; without it the score would be lost.
   const std::string file = HiscoreFile(pack);
-  std::string why;
-  bool stored = false;
+  Outcome<void> stored;
   if (!MakeFolderFor(file)) {
     DebugLog("Failed to create the hiscore folder: " + HiscoreFolder());
-    why = "cannot make the folder " + HiscoreFolder();
+    stored = Failure{FailReason::Unwritable, "cannot make the folder " + HiscoreFolder()};
   } else {
-    stored = StoreSetting(file, levelFile, std::to_string(moves), KeyMatch::Exact, &why);
+    stored = StoreSetting(file, levelFile, std::to_string(moves), KeyMatch::Exact);
   }
-  if (stored) {
+  if (stored)
     UnsavedBests().erase({pack, levelFile});
-    return 1;
-  }
-  UnsavedBests()[{pack, levelFile}] = moves;
-  if (error != nullptr) *error = why;
-  return 0;
+  else
+    UnsavedBests()[{pack, levelFile}] = moves;
+  return stored;
+}
+
+int WriteHiscore(const std::string& pack, const std::string& levelFile, int moves) {
+  return StoreHiscore(pack, levelFile, moves) ? 1 : 0;
 }
 
 std::string BestMovesFile(const std::string& pack) {
@@ -121,14 +122,13 @@ std::optional<std::string> ReadBestMoves(const std::string& pack, const std::str
   return moves;
 }
 
-bool StoreBestMoves(const std::string& pack, const std::string& levelFile, const std::string& moves,
-                    std::string* error) {
+Outcome<void> StoreBestMoves(const std::string& pack, const std::string& levelFile,
+                             const std::string& moves) {
   const std::string file = BestMovesFile(pack);
-  std::string why = "cannot make the folder " + HiscoreFolder();
-  if (MakeFolderFor(file) && StoreSetting(file, levelFile, moves, KeyMatch::Exact, &why)) return true;
-  DebugLog("Failed to store the moves of a best: " + file + " (" + why + ")");
-  if (error != nullptr) *error = why;
-  return false;
+  Outcome<void> stored = Failure{FailReason::Unwritable, "cannot make the folder " + HiscoreFolder()};
+  if (MakeFolderFor(file)) stored = StoreSetting(file, levelFile, moves, KeyMatch::Exact);
+  if (!stored) DebugLog("Failed to store the moves of a best: " + file + " (" + stored.message() + ")");
+  return stored;
 }
 
 void ResetUnsavedHiscores() {

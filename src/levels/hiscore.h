@@ -9,6 +9,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/common/outcome.h"
+
 // The hiscore folder + pack + ".dat"; for a pack of the player's that has
 // the name of a shipped pack, the same in the folder kOwnPacksHiscoreFolder
 // of the hiscore folder, so the two never share their bests.
@@ -27,12 +29,12 @@ std::string ReadHiscoreText(const std::string& pack, const std::string& levelFil
 // thousands of levels): level name -> what ReadHiscoreText gives.
 std::unordered_map<std::string, std::string> ReadHiscoreTexts(const std::string& pack);
 // Stores a best. The folder is made when it is missing; the file is replaced
-// whole or not at all. Returns 1 when the best was stored. When it could not
-// be (read-only folder, full disk), *error says why and the best is kept for
-// the rest of the run: the readers above give it until a later store of the
-// level succeeds.
-int WriteHiscore(const std::string& pack, const std::string& levelFile, int moves,
-                 std::string* error = nullptr);
+// whole or not at all. When it could not be (read-only folder, full disk),
+// the failure says why and the best is kept for the rest of the run: the
+// readers above give it until a later store of the level succeeds.
+Outcome<void> StoreHiscore(const std::string& pack, const std::string& levelFile, int moves);
+// StoreHiscore: 1 when the best was stored, else 0.
+int WriteHiscore(const std::string& pack, const std::string& levelFile, int moves);
 // Forgets the bests kept only in memory (a new run of the game).
 void ResetUnsavedHiscores();
 // The moves of each best, so that the player can watch it again: a file of
@@ -46,9 +48,8 @@ std::string BestMovesFile(const std::string& pack);
 // a debug line) when what is stored is not a line of moves.
 std::optional<std::string> ReadBestMoves(const std::string& pack, const std::string& levelFile);
 // Stores the moves of a new best (after WriteHiscore), replacing the old
-// ones; false with *error when they could not be written.
-bool StoreBestMoves(const std::string& pack, const std::string& levelFile, const std::string& moves,
-                    std::string* error = nullptr);
+// ones; a failure when they could not be written.
+Outcome<void> StoreBestMoves(const std::string& pack, const std::string& levelFile, const std::string& moves);
 
 // How the level selection shows a stored text: unchanged when it is not empty
 // and its value is below 100000, otherwise "None".

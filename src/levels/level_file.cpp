@@ -12,28 +12,19 @@
 #include "world/grid_codes.h"
 #include "world/player.h"
 
-int iMapGrid[iMapLayers][iMapWidth][iMapHeight] = {};
-std::string strCurrentMap = "UNTITLED";
+LevelGridGlobals gLevelGrid;
 
-void ResetLevelGrid() {
-  for (auto& layer : iMapGrid)
-    for (auto& column : layer)
-      for (int& cell : column) cell = 0;
-  strCurrentMap = "UNTITLED";
-}
+void ResetLevelGrid() { gLevelGrid = LevelGridGlobals{}; }
 
-std::optional<LevelData> ReadBinaryLevel(const std::string& path, std::string* error) {
-  auto refuse = [&](const std::string& why) -> std::optional<LevelData> {
-    if (error != nullptr) *error = "the file '" + path + "' is not a level: " + why;
-    return std::nullopt;
+Outcome<LevelData> ReadBinaryLevel(const std::string& path) {
+  auto refuse = [&](FailReason reason, const std::string& why) -> Outcome<LevelData> {
+    return Failure{reason, "the file '" + path + "' is not a level: " + why};
   };
   // One bounded read serves the start text and the grid.
-  std::string why;
-  const auto bytes = ReadWholeFile(path, kMaxLevelFileBytes, &why);
+  const auto bytes = ReadWholeFile(path, kMaxLevelFileBytes);
   if (!bytes) {
-    if (why.rfind("larger than", 0) == 0) return refuse(why);
-    if (error != nullptr) *error = "cannot read the level file '" + path + "'";
-    return std::nullopt;
+    if (bytes.reason() == FailReason::TooLarge) return refuse(FailReason::TooLarge, bytes.message());
+    return Failure{bytes.reason(), "cannot read the level file '" + path + "'"};
   }
   LevelData level;
   std::size_t at = 0;
@@ -42,11 +33,11 @@ std::optional<LevelData> ReadBinaryLevel(const std::string& path, std::string* e
     // Only a first line is ever skipped; the key anywhere else is grid bytes
     // that spell it, and so is a first line that leaves less than a grid in
     // a file of a grid's size or more.
-    if (found->index != 0) return refuse("its grid bytes spell a \"StartText=\" line");
+    if (found->index != 0) return refuse(FailReason::Malformed, "its grid bytes spell a \"StartText=\" line");
     while (at < bytes->size() && (*bytes)[at] != '\n' && (*bytes)[at] != '\0') ++at;
     if (at < bytes->size()) ++at;
     if (bytes->size() >= kGridBytes && bytes->size() - at < kGridBytes)
-      return refuse("its grid bytes spell a \"StartText=\" line");
+      return refuse(FailReason::Malformed, "its grid bytes spell a \"StartText=\" line");
     level.startText = found->value;
   }
   for (int layer = 0; layer < iMapLayers; ++layer)
@@ -58,25 +49,20 @@ std::optional<LevelData> ReadBinaryLevel(const std::string& path, std::string* e
   return level;
 }
 
-std::optional<LevelData> LoadLevelGrid(const std::string& path, std::string* error) {
+Outcome<LevelData> LoadLevelGrid(const std::string& path) {
   strCurrentMap = path;
-  auto level = ReadBinaryLevel(path, error);
+  auto level = ReadBinaryLevel(path);
   if (level) LevelDataToGrid(*level);
   return level;
 }
 
-bool SaveLevelGrid(const std::string& path, std::string* error) {
+Outcome<void> SaveLevelGrid(const std::string& path) {
   std::string bytes;
   bytes.reserve(iMapLayers * iMapWidth * iMapHeight);
   for (int layer = 0; layer < iMapLayers; ++layer)
     for (int x = 0; x < iMapWidth; ++x)
       for (int y = 0; y < iMapHeight; ++y) bytes.push_back(static_cast<char>(iMapGrid[layer][x][y] & 0xFF));
-  std::string why;
-  if (!WriteFileAtomically(path, bytes, &why)) {
-    if (error != nullptr) *error = why;
-    return false;
-  }
-  return true;
+  return WriteFileAtomically(path, bytes);
 }
 
 void BuildLevelObjects() {

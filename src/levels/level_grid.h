@@ -11,9 +11,16 @@ inline constexpr int iMapWidth = 30;
 inline constexpr int iMapHeight = 25;
 inline constexpr int iMapTileSize = 40;
 
-extern int iMapGrid[iMapLayers][iMapWidth][iMapHeight];
-// Name or path of the level last loaded, saved or cleared.
-extern std::string strCurrentMap;
+// The grid and its name, in one place so that one reset clears both.
+struct LevelGridGlobals {
+  int iMapGrid[iMapLayers][iMapWidth][iMapHeight] = {};
+  // Name or path of the level last loaded, saved or cleared.
+  std::string strCurrentMap = "UNTITLED";
+};
+extern LevelGridGlobals gLevelGrid;
+
+inline auto& iMapGrid = gLevelGrid.iMapGrid;
+inline auto& strCurrentMap = gLevelGrid.strCurrentMap;
 
 // Puts the grid and its name back to their start values (program start).
 void ResetLevelGrid();

@@ -424,41 +424,33 @@ LevelFileKind LevelFileKindOf(const std::string& path) {
   return extension == ".txt" ? LevelFileKind::Text : LevelFileKind::Binary;
 }
 
-std::optional<LevelData> ReadLevelFile(const std::string& path, LevelFileKind kind, std::string* error) {
+Outcome<LevelData> ReadLevelFile(const std::string& path, LevelFileKind kind) {
   if (kind == LevelFileKind::Binary) {
     // The grid and its start text from one read, left in iMapGrid as the game loads it.
-    return LoadLevelGrid(path, error);
+    return LoadLevelGrid(path);
   }
   const auto text = ReadWholeFile(path, kMaxLevelTextBytes);
-  if (!text) {
-    if (error != nullptr) *error = "cannot read the level file '" + path + "'";
-    return std::nullopt;
-  }
+  if (!text) return Failure{text.reason(), "cannot read the level file '" + path + "'"};
   LevelTextError parseError;
   auto level = ParseLevelText(*text, &parseError);
-  if (!level && error != nullptr)
-    *error =
-        path + (parseError.line > 0 ? ":" + std::to_string(parseError.line) : "") + ": " + parseError.message;
-  return level;
+  if (!level)
+    return Failure{FailReason::Malformed,
+                   path + (parseError.line > 0 ? ":" + std::to_string(parseError.line) : "") + ": " +
+                       parseError.message};
+  return std::move(*level);
 }
 
-bool WriteLevelFile(const std::string& path, const LevelData& level, LevelFileKind kind, std::string* error) {
+Outcome<void> WriteLevelFile(const std::string& path, const LevelData& level, LevelFileKind kind) {
   std::string why;
-  if (!StartTextStorable(level.startText, &why)) {
-    if (error != nullptr) *error = why;
-    return false;
-  }
+  if (!StartTextStorable(level.startText, &why)) return Failure{FailReason::Malformed, why};
   if (kind == LevelFileKind::Binary && level.startText.empty() && GridReadsAsStartText(level)) {
     // Only codes far outside the game's own can spell this; the game would
     // then skip the first grid line.
-    if (error != nullptr)
-      *error = "the grid codes spell a \"StartText=\" line; the game would misread the file";
-    return false;
+    return Failure{FailReason::Malformed,
+                   "the grid codes spell a \"StartText=\" line; the game would misread the file"};
   }
   const std::string bytes = kind == LevelFileKind::Text ? FormatLevelText(level) : LevelFileBytes(level);
-  if (!WriteFileAtomically(path, bytes)) {
-    if (error != nullptr) *error = "cannot write the level file '" + path + "'";
-    return false;
-  }
-  return true;
+  if (const auto written = WriteFileAtomically(path, bytes); !written)
+    return Failure{written.reason(), "cannot write the level file '" + path + "'"};
+  return {};
 }

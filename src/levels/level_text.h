@@ -9,6 +9,7 @@
 #include <string>
 
 #include "levels/level_grid.h"
+#include "platform/common/outcome.h"
 
 // A level as the game sees it: the grid and the info-box text.
 struct LevelData {
@@ -47,9 +48,9 @@ enum class LevelFileKind { Text, Binary };
 LevelFileKind LevelFileKindOf(const std::string& path);
 
 // Reads a level file of the given form. A binary file is read through
-// LoadMapFromFile, so iMapGrid and strCurrentMap change. nullopt with a
-// message when it cannot be read or parsed.
-std::optional<LevelData> ReadLevelFile(const std::string& path, LevelFileKind kind, std::string* error);
+// LoadMapFromFile, so iMapGrid and strCurrentMap change. A failure with a
+// message when it cannot be read or parsed (Malformed).
+Outcome<LevelData> ReadLevelFile(const std::string& path, LevelFileKind kind);
 // Writes a level file of the given form; the old file is replaced only once
-// the new one is complete. false with a message when it cannot be written.
-bool WriteLevelFile(const std::string& path, const LevelData& level, LevelFileKind kind, std::string* error);
+// the new one is complete. A failure with a message when it cannot be written.
+Outcome<void> WriteLevelFile(const std::string& path, const LevelData& level, LevelFileKind kind);

@@ -159,11 +159,10 @@ std::string EncodeShareCode(const SharedLevel& shared) {
   return std::string(kShareCodePrefix) + Base64Url(record);
 }
 
-std::optional<SharedLevel> DecodeShareCode(std::string_view code, std::string* error) {
+Outcome<SharedLevel> DecodeShareCode(std::string_view code) {
   std::string why;
-  auto refuse = [&](std::string message) -> std::optional<SharedLevel> {
-    if (error != nullptr) *error = std::move(message);
-    return std::nullopt;
+  auto refuse = [&](std::string message) -> Outcome<SharedLevel> {
+    return Failure{FailReason::Malformed, std::move(message)};
   };
   const std::string_view text = Trimmed(code);
   if (text.empty()) return refuse("there is no code (it is empty)");

@@ -32,5 +32,5 @@ std::optional<std::string> RefusedForSharing(const SharedLevel& shared);
 // The code; the level must pass RefusedForSharing.
 std::string EncodeShareCode(const SharedLevel& shared);
 // The level in a code (blanks and line breaks around it are ignored);
-// nullopt with a message when it is not a whole, undamaged code.
-std::optional<SharedLevel> DecodeShareCode(std::string_view code, std::string* error = nullptr);
+// a failure (Malformed) with a message when it is not a whole, undamaged code.
+Outcome<SharedLevel> DecodeShareCode(std::string_view code);

@@ -69,12 +69,10 @@ PlayStatistics ReadStatistics() {
   return ParseStatistics(*content);
 }
 
-bool AddStatistics(const PlayStatistics& added, std::string* error) {
+Outcome<void> AddStatistics(const PlayStatistics& added) {
   const std::string file = StatisticsFile();
-  if (!MakeFolderFor(file)) {
-    if (error != nullptr) *error = "cannot make the folder " + HiscoreFolder();
-    return false;
-  }
+  if (!MakeFolderFor(file))
+    return Failure{FailReason::Unwritable, "cannot make the folder " + HiscoreFolder()};
   const FileUpdateLock lock(file);
   PlayStatistics figures = ReadStatistics();
   std::string text;
@@ -82,5 +80,5 @@ bool AddStatistics(const PlayStatistics& added, std::string* error) {
     figures.*field.value = Sum(figures.*field.value, std::max(0LL, added.*field.value));
     text += std::string(field.key) + "=" + std::to_string(figures.*field.value) + "\n";
   }
-  return WriteFileAtomically(file, text, error);
+  return WriteFileAtomically(file, text);
 }

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/common/outcome.h"
+
 struct PlayStatistics {
   long long moves = 0;
   long long undos = 0;
@@ -22,5 +24,5 @@ inline constexpr const char* kStatisticsFileName = "Statistics.ini";
 // whole number from 0 up reads as 0 with a line in the debug log.
 PlayStatistics ReadStatistics();
 // Adds to the stored figures under the file lock and replaces the file whole
-// or not at all; false with *error set when nothing was stored.
-bool AddStatistics(const PlayStatistics& added, std::string* error = nullptr);
+// or not at all; a failure saying why when nothing was stored.
+Outcome<void> AddStatistics(const PlayStatistics& added);

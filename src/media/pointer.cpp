@@ -3,8 +3,9 @@
 #include "media/sprite_bank.h"
 #include "platform/platform.h"
 
-std::string strCursorID = "CURSOR";
-int iCursorRotation = 0;
+PointerGlobals gPointer;
+
+void ResetPointer() { gPointer = PointerGlobals{}; }
 
 void DrawPointer(int quarterTurns) {
   SetRotation(static_cast<float>(quarterTurns * 90));

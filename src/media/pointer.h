@@ -5,8 +5,18 @@
 
 #include <string>
 
-extern std::string strCursorID;
-extern int iCursorRotation;  // quarter turns clockwise
+// The pointer's look, in one place so that one reset puts it back.
+struct PointerGlobals {
+  std::string strCursorID = "CURSOR";
+  int iCursorRotation = 0;  // quarter turns clockwise
+};
+extern PointerGlobals gPointer;
+
+inline auto& strCursorID = gPointer.strCursorID;
+inline auto& iCursorRotation = gPointer.iCursorRotation;
+
+// Puts the pointer back to its start look (program start, tests).
+void ResetPointer();
 
 // The pointer sprite, turned, centred on the mouse: drawn last in a frame (by
 // the shell, and by any screen that runs frames of its own, such as a prompt).

@@ -3,14 +3,12 @@
 #include "media/sprite_bank.h"
 #include "platform/platform.h"
 
-std::vector<std::unique_ptr<TPARTICLEEMITTER>> liEmitters;
-std::vector<TPARTICLE> liStarDust;
-std::string strStarColor = "WHITE";
+StarDustGlobals gStarDust;
 
 void ResetStarDust() {
+  // The emitters go first, while the particle list they feed still stands.
   liEmitters.clear();
-  liStarDust.clear();
-  strStarColor = "WHITE";
+  gStarDust = StarDustGlobals{};
 }
 
 int TPARTICLEEMITTER::UpdateAll() {

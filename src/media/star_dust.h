@@ -38,11 +38,19 @@ class TSTARDUST : public TPARTICLEEMITTER {
   int Render() override;
 };
 
-// Every emitter, in construction order (owns them).
-extern std::vector<std::unique_ptr<TPARTICLEEMITTER>> liEmitters;
-// Every live star dust particle, oldest first.
-extern std::vector<TPARTICLE> liStarDust;
-extern std::string strStarColor;
+// The star dust's globals, in one place so that one reset empties them.
+struct StarDustGlobals {
+  // Every emitter, in construction order (owns them).
+  std::vector<std::unique_ptr<TPARTICLEEMITTER>> liEmitters;
+  // Every live star dust particle, oldest first.
+  std::vector<TPARTICLE> liStarDust;
+  std::string strStarColor = "WHITE";
+};
+extern StarDustGlobals gStarDust;
+
+inline auto& liEmitters = gStarDust.liEmitters;
+inline auto& liStarDust = gStarDust.liStarDust;
+inline auto& strStarColor = gStarDust.strStarColor;
 inline constexpr int iStarDustAmount = 15;
 
 // Program start: empties both lists and sets the colour word back to "WHITE".

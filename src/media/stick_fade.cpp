@@ -1,13 +1,6 @@
 #include "media/stick_fade.h"
 
-int iFadeTick = 0;
-int iFadeStepTicks = 1;
-float fFadeStartHeight = 0.0f;
-float fFadeBarPitch = 20.0f;
-int iFadeActive = 0;
-float fFadeBarHeight = 0.0f;
-int iFadeClosing = 0;
-ImageHandle FadeImage = 0;
+StickFadeGlobals gStickFade;
 
 namespace {
 
@@ -21,14 +14,7 @@ constexpr int kCoveredPauseMs = 100;
 
 void ResetStickFade() {
   if (FadeImage != 0 && HasPlatformBackend()) FreeImage(FadeImage);
-  iFadeTick = 0;
-  iFadeStepTicks = 1;
-  fFadeStartHeight = 0.0f;
-  fFadeBarPitch = 20.0f;
-  iFadeActive = 0;
-  fFadeBarHeight = 0.0f;
-  iFadeClosing = 0;
-  FadeImage = 0;
+  gStickFade = StickFadeGlobals{};
 }
 
 int TSTICKFADE::Start() {

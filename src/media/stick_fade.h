@@ -15,14 +15,27 @@ class TSTICKFADE {
   static int Render();
 };
 
-extern int iFadeTick;
-extern int iFadeStepTicks;
-extern float fFadeStartHeight;
-extern float fFadeBarPitch;
-extern int iFadeActive;
-extern float fFadeBarHeight;
-extern int iFadeClosing;
-extern ImageHandle FadeImage;
+// The transition's globals, in one place so that one reset puts them all back.
+struct StickFadeGlobals {
+  int iFadeTick = 0;
+  int iFadeStepTicks = 1;
+  float fFadeStartHeight = 0.0f;
+  float fFadeBarPitch = 20.0f;
+  int iFadeActive = 0;
+  float fFadeBarHeight = 0.0f;
+  int iFadeClosing = 0;
+  ImageHandle FadeImage = 0;
+};
+extern StickFadeGlobals gStickFade;
+
+inline auto& iFadeTick = gStickFade.iFadeTick;
+inline auto& iFadeStepTicks = gStickFade.iFadeStepTicks;
+inline auto& fFadeStartHeight = gStickFade.fFadeStartHeight;
+inline auto& fFadeBarPitch = gStickFade.fFadeBarPitch;
+inline auto& iFadeActive = gStickFade.iFadeActive;
+inline auto& fFadeBarHeight = gStickFade.fFadeBarHeight;
+inline auto& iFadeClosing = gStickFade.iFadeClosing;
+inline auto& FadeImage = gStickFade.FadeImage;
 
 // Puts the transition back to its start values (program start, tests).
 void ResetStickFade();

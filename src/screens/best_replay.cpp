@@ -40,11 +40,10 @@ std::optional<std::string> RunMoves() {
 
 std::optional<std::string> MovesThatFinish(const std::string& levelPath, const std::string& commands,
                                            int moves) {
-  std::string why;
-  const auto level = ReadBinaryLevel(levelPath, &why);
+  const auto level = ReadBinaryLevel(levelPath);
   if (!level) {
-    DebugLog("The moves of a best were not checked, as the level cannot be read: " + levelPath + " (" + why +
-             ")");
+    DebugLog("The moves of a best were not checked, as the level cannot be read: " + levelPath + " (" +
+             level.message() + ")");
     return std::nullopt;
   }
   const auto known = solver::KnownSolution::Follow(SolverGridOfLevel(*level), commands);

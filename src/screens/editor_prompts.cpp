@@ -354,12 +354,11 @@ std::optional<std::string> ChooseSavedLevel(const std::string& folder) {
       const std::string old = names[selected];
       const auto name = AskLevelName("Rename \"" + old + "\" to: ", old);
       if (quitInPrompt) return std::nullopt;
-      std::string why;
       if (name && *name != old) {
-        if (RenameFileKeepingOthers(folder + old, folder + *name, &why)) {
+        if (const auto renamed = RenameFileKeepingOthers(folder + old, folder + *name)) {
           message = "Renamed \"" + old + "\" to \"" + *name + "\"";
         } else {
-          message = "Could not rename \"" + old + "\": " + why;
+          message = "Could not rename \"" + old + "\": " + renamed.message();
         }
       }
       continue;
@@ -368,10 +367,10 @@ std::optional<std::string> ChooseSavedLevel(const std::string& folder) {
       const std::string old = names[selected];
       const int answer = AskChoice("Delete \"" + old + "\"? It cannot be brought back.", {"DELETE", "KEEP"});
       if (quitInPrompt) return std::nullopt;
-      std::string why;
       if (answer == 0) {
-        message = RemoveFile(folder + old, &why) ? "Deleted \"" + old + "\""
-                                                 : "Could not delete \"" + old + "\": " + why;
+        const auto removed = RemoveFile(folder + old);
+        message =
+            removed ? "Deleted \"" + old + "\"" : "Could not delete \"" + old + "\": " + removed.message();
       }
       continue;
     }

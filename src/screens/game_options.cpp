@@ -11,10 +11,7 @@
 #include "platform/platform.h"
 #include "screens/level_selection.h"
 
-ViewMode eViewMode = ViewMode::Follow;
-int iFastWalk = 0;
-int iHighContrast = 0;
-int iDeadEndNotice = 1;
+GameOptionGlobals gGameOptions;
 
 namespace {
 
@@ -66,10 +63,7 @@ constexpr PackMusic kPackMusic[] = {
 
 void ResetGameOptions() {
   ResetKeyBindings();
-  eViewMode = ViewMode::Follow;
-  iFastWalk = 0;
-  iHighContrast = 0;
-  iDeadEndNotice = 1;
+  gGameOptions = GameOptionGlobals{};
 }
 
 void LoadGameOptions(const std::string& file) {
@@ -90,11 +84,10 @@ void LoadGameOptions(const std::string& file) {
 }
 
 void StoreOption(const char* key, const std::string& value) {
-  std::string why;
   // An installed game's settings folder is made on the first write.
   MakeFolderFor(SettingsFilePath());
-  if (!StoreSetting(SettingsFilePath(), key, value, KeyMatch::Prefix, &why)) {
-    Notify("Could not save your settings: " + why);
+  if (const auto stored = StoreSetting(SettingsFilePath(), key, value, KeyMatch::Prefix); !stored) {
+    Notify("Could not save your settings: " + stored.message());
     FlushKeys();
     FlushMouse();
   }

@@ -9,10 +9,19 @@
 // level fits the play area, standing still over the whole level.
 enum class ViewMode { Follow, WholeLevel };
 
-extern ViewMode eViewMode;
-extern int iFastWalk;       // 1: two world steps per frame
-extern int iHighContrast;   // 1: thicker outlines, a darker sky behind the level
-extern int iDeadEndNotice;  // 1: a move into a dead end is told at once
+// The choices, in one place so that one reset puts the defaults back.
+struct GameOptionGlobals {
+  ViewMode eViewMode = ViewMode::Follow;
+  int iFastWalk = 0;       // 1: two world steps per frame
+  int iHighContrast = 0;   // 1: thicker outlines, a darker sky behind the level
+  int iDeadEndNotice = 1;  // 1: a move into a dead end is told at once
+};
+extern GameOptionGlobals gGameOptions;
+
+inline auto& eViewMode = gGameOptions.eViewMode;
+inline auto& iFastWalk = gGameOptions.iFastWalk;
+inline auto& iHighContrast = gGameOptions.iHighContrast;
+inline auto& iDeadEndNotice = gGameOptions.iDeadEndNotice;
 
 // Settings.ini keys of the choices above.
 inline constexpr const char* kSoundVolumeKey = "SOUNDVOLUME";

@@ -10,15 +10,7 @@
 #include "screens/level_selection.h"
 #include "screens/screen_names.h"
 
-NameList strPackNames;
-NameList strPackAuthors;
-int iPackCount = 1;
-int iPackPages = 1;
-int iPackPage = 1;
-int iHoverPack = 0;
-float fPackCloudX = 0.0f;
-float fPackLogoAlpha = 1.0f;
-int iPackLogoRising = 0;
+PackSelectionGlobals gPackSelection;
 
 namespace {
 
@@ -41,8 +33,7 @@ std::string ReadPackAuthor(const std::string& pack) {
     DebugLog("Left out an INFO.txt that is a link leading out of its pack: " + file);
     return "";
   }
-  std::string why;
-  const auto start = ReadFileStart(file, kInfoBytes, &why);
+  const auto start = ReadFileStart(file, kInfoBytes);
   if (!start) {
     DebugLog("Failed to open requested ini-file from: " + file);
     return "";
@@ -81,18 +72,10 @@ const PackProgress& PackProgressAt(int k) {
 }
 
 void ResetLevelPackSelectionGlobals() {
-  ClearNameList(strPackNames);
-  ClearNameList(strPackAuthors);
+  gPackSelection = PackSelectionGlobals{};
   authorsRead.clear();
   progressOf.clear();
   progressRead.clear();
-  iPackCount = 1;
-  iPackPages = 1;
-  iPackPage = 1;
-  iHoverPack = 0;
-  fPackCloudX = 0.0f;
-  fPackLogoAlpha = 1.0f;
-  iPackLogoRising = 0;
 }
 
 int TLEVELPACKSELECTION::Create() {

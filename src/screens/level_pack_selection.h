@@ -26,15 +26,29 @@ class TLEVELPACKSELECTION : public TLISTSCREEN {
   std::string Title() const override;
 };
 
-extern NameList strPackNames;
-extern NameList strPackAuthors;
-extern int iPackCount;
-extern int iPackPages;
-extern int iPackPage;
-extern int iHoverPack;
-extern float fPackCloudX;
-extern float fPackLogoAlpha;
-extern int iPackLogoRising;
+// The pack list's globals, in one place so that one reset puts them all back.
+struct PackSelectionGlobals {
+  NameList strPackNames = NameList(kListEntries);
+  NameList strPackAuthors = NameList(kListEntries);
+  int iPackCount = 1;
+  int iPackPages = 1;
+  int iPackPage = 1;
+  int iHoverPack = 0;
+  float fPackCloudX = 0.0f;
+  float fPackLogoAlpha = 1.0f;
+  int iPackLogoRising = 0;
+};
+extern PackSelectionGlobals gPackSelection;
+
+inline auto& strPackNames = gPackSelection.strPackNames;
+inline auto& strPackAuthors = gPackSelection.strPackAuthors;
+inline auto& iPackCount = gPackSelection.iPackCount;
+inline auto& iPackPages = gPackSelection.iPackPages;
+inline auto& iPackPage = gPackSelection.iPackPage;
+inline auto& iHoverPack = gPackSelection.iHoverPack;
+inline auto& fPackCloudX = gPackSelection.fPackCloudX;
+inline auto& fPackLogoAlpha = gPackSelection.fPackLogoAlpha;
+inline auto& iPackLogoRising = gPackSelection.iPackLogoRising;
 
 // The author of pack k from the start of its INFO.txt (read once, when first
 // asked for), "" when it has none or k lists no pack.

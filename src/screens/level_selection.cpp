@@ -26,24 +26,7 @@
 #include "world/game_object.h"
 #include "world/grid_codes.h"
 
-std::string strCurrentPack = "Tibbit Glenrow 2";
-NameList strLevelFiles;
-NameList strLevelHiscores;
-std::vector<int> iLevelPars(kListEntries, 0);
-std::string strLastLevel;
-int iLevelCount = 1;
-int iLevelPages = 1;
-int iLevelPage = 1;
-int iHoverLevel = 0;
-int iLevelsUnlocked = 999;
-int iCurrentLevel = 0;
-std::string strCurrentLevelFile;
-int iFocusLevel = -1;
-float fLevelCloudX = 0.0f;
-float fLevelLogoAlpha = 1.0f;
-int iLevelLogoRising = 0;
-std::vector<std::string> strPasteMessage;
-int iPasteMessageFrames = 0;
+LevelSelectionGlobals gLevelSelection;
 
 namespace {
 
@@ -95,9 +78,8 @@ constexpr float kShareY = 503.0f;
 std::vector<std::string> ShareLevelInPanel() {
   if (iHoverLevel < 0 || iHoverLevel >= iLevelCount) return {"Point at a level to share it"};
   const std::string& name = ListEntry(strLevelFiles, iHoverLevel);
-  std::string why;
-  const auto level = ReadBinaryLevel(PackFolder(strCurrentPack) + name, &why);
-  if (!level) return {"Cannot share \"" + name + "\": " + why};
+  const auto level = ReadBinaryLevel(PackFolder(strCurrentPack) + name);
+  if (!level) return {"Cannot share \"" + name + "\": " + level.message()};
   SharedLevel shared{name, *level, BestMovesInPanel()};
   const bool own = shared.solution.has_value();
   if (!own) {
@@ -215,34 +197,17 @@ void ReturnToLevelSelection() {
 void RememberWhereYouWere(const char* key, const std::string& value) {
   const std::string file = SettingsFilePath();
   MakeFolderFor(file);
-  std::string why;
-  if (StoreSetting(file, key, value, KeyMatch::Prefix, &why) || toldWhereYouWereUnsaved) return;
+  const auto stored = StoreSetting(file, key, value, KeyMatch::Prefix);
+  if (stored || toldWhereYouWereUnsaved) return;
   toldWhereYouWereUnsaved = true;
-  Notify("Could not save where you were: " + why);
+  Notify("Could not save where you were: " + stored.message());
   FlushKeys();
   FlushMouse();
 }
 
 void ResetLevelSelectionGlobals() {
+  gLevelSelection = LevelSelectionGlobals{};
   toldWhereYouWereUnsaved = false;
-  strCurrentPack = "Tibbit Glenrow 2";
-  ClearNameList(strLevelFiles);
-  ClearNameList(strLevelHiscores);
-  iLevelPars.assign(kListEntries, 0);
-  strLastLevel.clear();
-  iLevelCount = 1;
-  iLevelPages = 1;
-  iLevelPage = 1;
-  iHoverLevel = 0;
-  iLevelsUnlocked = 999;
-  iCurrentLevel = 0;
-  strCurrentLevelFile.clear();
-  iFocusLevel = -1;
-  fLevelCloudX = 0.0f;
-  fLevelLogoAlpha = 1.0f;
-  iLevelLogoRising = 0;
-  strPasteMessage.clear();
-  iPasteMessageFrames = 0;
   unfinishable.clear();
   panelBest.reset();
 }

@@ -36,29 +36,52 @@ class TLEVELSELECTION : public TLISTSCREEN {
 // Adds the level of the share code on the clipboard to the Shared Levels
 // pack and lists that pack at the new level; the lines say how it went.
 std::vector<std::string> PasteLevelFromClipboard();
-// What the level list last said about a code pasted or shared, and for how many more frames.
-extern std::vector<std::string> strPasteMessage;
-extern int iPasteMessageFrames;
+// The level list's globals, in one place so that one reset puts them all back.
+struct LevelSelectionGlobals {
+  // What the level list last said about a code pasted or shared, and for how many more frames.
+  std::vector<std::string> strPasteMessage;
+  int iPasteMessageFrames = 0;
 
-extern std::string strCurrentPack;
-extern NameList strLevelFiles;
-extern NameList strLevelHiscores;
-// The par of each listed level (Pars/<pack>.txt of the shipped data), 0 when it has none.
-extern std::vector<int> iLevelPars;
-// The file name of the level played last (kept in Settings.ini with the pack and page).
-extern std::string strLastLevel;
-extern int iLevelCount;
-extern int iLevelPages;
-extern int iLevelPage;
-extern int iHoverLevel;
-extern int iLevelsUnlocked;
-extern int iCurrentLevel;
-extern std::string strCurrentLevelFile;
-// The level the list's keyboard focus goes to when play returns to it; -1 none.
-extern int iFocusLevel;
-extern float fLevelCloudX;
-extern float fLevelLogoAlpha;
-extern int iLevelLogoRising;
+  std::string strCurrentPack = "Tibbit Glenrow 2";
+  NameList strLevelFiles = NameList(kListEntries);
+  NameList strLevelHiscores = NameList(kListEntries);
+  // The par of each listed level (Pars/<pack>.txt of the shipped data), 0 when it has none.
+  std::vector<int> iLevelPars = std::vector<int>(kListEntries, 0);
+  // The file name of the level played last (kept in Settings.ini with the pack and page).
+  std::string strLastLevel;
+  int iLevelCount = 1;
+  int iLevelPages = 1;
+  int iLevelPage = 1;
+  int iHoverLevel = 0;
+  int iLevelsUnlocked = 999;
+  int iCurrentLevel = 0;
+  std::string strCurrentLevelFile;
+  // The level the list's keyboard focus goes to when play returns to it; -1 none.
+  int iFocusLevel = -1;
+  float fLevelCloudX = 0.0f;
+  float fLevelLogoAlpha = 1.0f;
+  int iLevelLogoRising = 0;
+};
+extern LevelSelectionGlobals gLevelSelection;
+
+inline auto& strPasteMessage = gLevelSelection.strPasteMessage;
+inline auto& iPasteMessageFrames = gLevelSelection.iPasteMessageFrames;
+inline auto& strCurrentPack = gLevelSelection.strCurrentPack;
+inline auto& strLevelFiles = gLevelSelection.strLevelFiles;
+inline auto& strLevelHiscores = gLevelSelection.strLevelHiscores;
+inline auto& iLevelPars = gLevelSelection.iLevelPars;
+inline auto& strLastLevel = gLevelSelection.strLastLevel;
+inline auto& iLevelCount = gLevelSelection.iLevelCount;
+inline auto& iLevelPages = gLevelSelection.iLevelPages;
+inline auto& iLevelPage = gLevelSelection.iLevelPage;
+inline auto& iHoverLevel = gLevelSelection.iHoverLevel;
+inline auto& iLevelsUnlocked = gLevelSelection.iLevelsUnlocked;
+inline auto& iCurrentLevel = gLevelSelection.iCurrentLevel;
+inline auto& strCurrentLevelFile = gLevelSelection.strCurrentLevelFile;
+inline auto& iFocusLevel = gLevelSelection.iFocusLevel;
+inline auto& fLevelCloudX = gLevelSelection.fLevelCloudX;
+inline auto& fLevelLogoAlpha = gLevelSelection.fLevelLogoAlpha;
+inline auto& iLevelLogoRising = gLevelSelection.iLevelLogoRising;
 
 // Start values of the globals above.
 void ResetLevelSelectionGlobals();

@@ -27,16 +27,7 @@
 #include "world/game_object.h"
 #include "world/grid_codes.h"
 
-std::string strPaletteIDs[iMapLayers][kPaletteCodes];
-int iSelectedLayer = 0;
-int iSelectedCode = 1;
-int iCellSize = 20;
-int iGridLeft = 100;
-int iGridTop = 20;
-int iCursorCellX = 0;
-int iCursorCellY = 0;
-std::string strEditorStartText;
-std::string strEditorLevelName;
+MapEditorGlobals gMapEditor;
 
 namespace {
 
@@ -340,17 +331,7 @@ const std::vector<std::string>& EditorMessage() {
 bool EditorHasUnsavedChanges() { return !(LevelDataFromGrid(strEditorStartText) == savedLevel); }
 
 void ResetMapEditor() {
-  for (auto& layer : strPaletteIDs)
-    for (auto& id : layer) id.clear();
-  iSelectedLayer = 0;
-  iSelectedCode = 1;
-  iCellSize = 20;
-  iGridLeft = 100;
-  iGridTop = 20;
-  iCursorCellX = 0;
-  iCursorCellY = 0;
-  strEditorStartText.clear();
-  strEditorLevelName.clear();
+  gMapEditor = MapEditorGlobals{};
   history.Clear();
   savedLevel = LevelData{};
   strokeRecorded = false;
@@ -579,9 +560,8 @@ int TMAPEDITORSTATE::SaveMapShow() {
   const std::string path = UserLevelsFolder() + *name;
   MakeFolderFor(path);  // a player's data folder starts without it
   const LevelData level = LevelDataFromGrid(strEditorStartText);
-  std::string why;
-  if (!WriteLevelFile(path, level, LevelFileKind::Binary, &why)) {
-    DebugLog(why);
+  if (const auto written = WriteLevelFile(path, level, LevelFileKind::Binary); !written) {
+    DebugLog(written.message());
     Notify("Unable to create level file to '" + path + "'");
     ForgetInput();
     return 0;
@@ -598,10 +578,9 @@ int TMAPEDITORSTATE::SaveMapShow() {
 }
 
 int TMAPEDITORSTATE::LoadMapFromFile(const std::string& path, std::string* startText) {
-  std::string why;
-  const auto level = LoadLevelGrid(path, &why);
+  const auto level = LoadLevelGrid(path);
   if (!level) {
-    DebugLog(why);
+    DebugLog(level.message());
     Notify("Couldnt load a level file from: '" + path + "' ");
     ForgetInput();
     return 0;
@@ -611,9 +590,9 @@ int TMAPEDITORSTATE::LoadMapFromFile(const std::string& path, std::string* start
 }
 
 int TMAPEDITORSTATE::SaveMapToFile(const std::string& path) {
-  std::string why;
-  if (!SaveLevelGrid(path, &why)) {
-    Notify("Unable to create level file to '" + path + "'" + (why.empty() ? "" : ": " + why));
+  if (const auto saved = SaveLevelGrid(path); !saved) {
+    Notify("Unable to create level file to '" + path + "'" +
+           (saved.message().empty() ? "" : ": " + saved.message()));
     ForgetInput();
   }
   return 0;

@@ -40,23 +40,38 @@ class TMAPEDITORSTATE : public TAPPSTATE {
 
 inline constexpr int kPaletteCodes = kGridCodesPerLayer;
 
-// Sprite ID that shows each (layer, code); "" where a code has no image.
-extern std::string strPaletteIDs[iMapLayers][kPaletteCodes];
-// The palette entry the left button paints.
-extern int iSelectedLayer;
-extern int iSelectedCode;
-// Where the grid is shown and how large a cell is, in screen pixels.
-extern int iCellSize;
-extern int iGridLeft;
-extern int iGridTop;
-// Grid cell under the mouse, worked out every frame; may lie off the grid.
-extern int iCursorCellX;
-extern int iCursorCellY;
+// The editor's globals, in one place so that one reset puts them all back.
+struct MapEditorGlobals {
+  // Sprite ID that shows each (layer, code); "" where a code has no image.
+  std::string strPaletteIDs[iMapLayers][kPaletteCodes];
+  // The palette entry the left button paints.
+  int iSelectedLayer = 0;
+  int iSelectedCode = 1;
+  // Where the grid is shown and how large a cell is, in screen pixels.
+  int iCellSize = 20;
+  int iGridLeft = 100;
+  int iGridTop = 20;
+  // Grid cell under the mouse, worked out every frame; may lie off the grid.
+  int iCursorCellX = 0;
+  int iCursorCellY = 0;
 
-// The level's info text (its StartText) and the name it was loaded or saved
-// under ("" for a new level: the name prompt then starts empty).
-extern std::string strEditorStartText;
-extern std::string strEditorLevelName;
+  // The level's info text (its StartText) and the name it was loaded or saved
+  // under ("" for a new level: the name prompt then starts empty).
+  std::string strEditorStartText;
+  std::string strEditorLevelName;
+};
+extern MapEditorGlobals gMapEditor;
+
+inline auto& strPaletteIDs = gMapEditor.strPaletteIDs;
+inline auto& iSelectedLayer = gMapEditor.iSelectedLayer;
+inline auto& iSelectedCode = gMapEditor.iSelectedCode;
+inline auto& iCellSize = gMapEditor.iCellSize;
+inline auto& iGridLeft = gMapEditor.iGridLeft;
+inline auto& iGridTop = gMapEditor.iGridTop;
+inline auto& iCursorCellX = gMapEditor.iCursorCellX;
+inline auto& iCursorCellY = gMapEditor.iCursorCellY;
+inline auto& strEditorStartText = gMapEditor.strEditorStartText;
+inline auto& strEditorLevelName = gMapEditor.strEditorLevelName;
 // The user pack the editor saves into, as the pack list names it.
 inline constexpr const char* kUserPack = "User Levels";
 

@@ -19,10 +19,7 @@
 #include "screens/screen_names.h"
 #include "screens/sky_backdrop.h"
 
-std::string strMenuPage = "MAIN";
-float fMenuCloudX = 0.0f;
-float fMenuLogoAlpha = 1.0f;
-int iMenuLogoRising = 0;
+MenuGlobals gMenu;
 
 const char* const kMakerWebAddress = "www.fenwoldvellix.example";
 const char* const kRightsNotice = "(c) Fenwoldvellix";
@@ -242,12 +239,7 @@ void DrawChoiceMarker(float centreX, float y) {
 
 }  // namespace
 
-void ResetMenuGlobals() {
-  strMenuPage = "MAIN";
-  fMenuCloudX = 0.0f;
-  fMenuLogoAlpha = 1.0f;
-  iMenuLogoRising = 0;
-}
+void ResetMenuGlobals() { gMenu = MenuGlobals{}; }
 
 int TMENUSTATE::Create() {
   RegisterAppState(std::make_unique<TMENUSTATE>(), screen::kMenu);

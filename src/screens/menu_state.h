@@ -16,10 +16,19 @@ class TMENUSTATE : public TAPPSTATE {
   ButtonFrame Buttons() override;
 };
 
-extern std::string strMenuPage;
-extern float fMenuCloudX;
-extern float fMenuLogoAlpha;
-extern int iMenuLogoRising;
+// The menu's globals, in one place so that one reset puts them all back.
+struct MenuGlobals {
+  std::string strMenuPage = "MAIN";
+  float fMenuCloudX = 0.0f;
+  float fMenuLogoAlpha = 1.0f;
+  int iMenuLogoRising = 0;
+};
+extern MenuGlobals gMenu;
+
+inline auto& strMenuPage = gMenu.strMenuPage;
+inline auto& fMenuCloudX = gMenu.fMenuCloudX;
+inline auto& fMenuLogoAlpha = gMenu.fMenuLogoAlpha;
+inline auto& iMenuLogoRising = gMenu.iMenuLogoRising;
 
 // The maker's web address and rights notice at the foot of the menu.
 extern const char* const kMakerWebAddress;

@@ -37,10 +37,9 @@ std::optional<std::string> FreeName(const std::string& name, const std::string& 
 
 PasteResult AddSharedLevel(const std::string& code) {
   PasteResult result;
-  std::string why;
-  const auto shared = DecodeShareCode(code, &why);
+  const auto shared = DecodeShareCode(code);
   if (!shared) {
-    result.lines = {"The clipboard holds no level code:", why};
+    result.lines = {"The clipboard holds no level code:", shared.message()};
     return result;
   }
   const std::string bytes = LevelFileBytes(shared->level);
@@ -58,8 +57,8 @@ PasteResult AddSharedLevel(const std::string& code) {
   }
   const std::string path = SharedFolder() + *name;
   MakeFolderFor(path);
-  if (!WriteFileAtomically(path, bytes, &why)) {
-    result.lines = {"Could not add \"" + *name + "\" to Shared Levels: " + why};
+  if (const auto written = WriteFileAtomically(path, bytes); !written) {
+    result.lines = {"Could not add \"" + *name + "\" to Shared Levels: " + written.message()};
     return result;
   }
   result.added = true;

@@ -16,13 +16,7 @@
 #include "screens/play_statistics.h"
 #include "world/game_object.h"
 
-int iHintArrowFrames = 0;
-int iHintDirection = -1;
-int iHintThinking = 0;
-std::string strHintText;
-int iWatching = 0;
-int iWatchedRun = 0;
-std::string strDeadEndText;
+PlayHelpGlobals gPlayHelp;
 
 namespace {
 
@@ -340,14 +334,11 @@ void ResetPlayHelp() {
   asked = Asked::Nothing;
   hintWanted = false;
   watchWanted = false;
-  iHintThinking = 0;
-  iWatching = 0;
-  iWatchedRun = 0;
+  gPlayHelp = PlayHelpGlobals{};
   watchCommands.clear();
   watchNext = 0;
   iScriptedMove = -1;
   ClearHintDisplay();
-  ClearDeadEndNotice();
   positionChecked = false;
   deadEndHeard = false;
 }

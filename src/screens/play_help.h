@@ -10,14 +10,26 @@
 // Frames the hint's arrow stays up (about four seconds).
 inline constexpr int kHintArrowFrames = 280;
 
-extern int iHintArrowFrames;  // frames left of the arrow, 0 none
-extern int iHintDirection;    // where the arrow points, -1 none
-extern int iHintThinking;     // 1 while a search for the player runs
-extern std::string strHintText;
-extern int iWatching;    // 1 while the game plays the solution
-extern int iWatchedRun;  // 1 when this run was played by the game: it is never a best
-// The notice of a dead end found by the check after a move; "" none.
-extern std::string strDeadEndText;
+// What help shows in play, in one place so that one reset clears it.
+struct PlayHelpGlobals {
+  int iHintArrowFrames = 0;  // frames left of the arrow, 0 none
+  int iHintDirection = -1;   // where the arrow points, -1 none
+  int iHintThinking = 0;     // 1 while a search for the player runs
+  std::string strHintText;
+  int iWatching = 0;    // 1 while the game plays the solution
+  int iWatchedRun = 0;  // 1 when this run was played by the game: it is never a best
+  // The notice of a dead end found by the check after a move; "" none.
+  std::string strDeadEndText;
+};
+extern PlayHelpGlobals gPlayHelp;
+
+inline auto& iHintArrowFrames = gPlayHelp.iHintArrowFrames;
+inline auto& iHintDirection = gPlayHelp.iHintDirection;
+inline auto& iHintThinking = gPlayHelp.iHintThinking;
+inline auto& strHintText = gPlayHelp.strHintText;
+inline auto& iWatching = gPlayHelp.iWatching;
+inline auto& iWatchedRun = gPlayHelp.iWatchedRun;
+inline auto& strDeadEndText = gPlayHelp.strDeadEndText;
 
 // States the check after a move may expand: beyond it the check says nothing.
 inline constexpr long kDeadEndCheckStates = 400'000;

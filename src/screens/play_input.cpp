@@ -8,8 +8,9 @@
 #include "screens/play_view.h"
 #include "world/game_object.h"
 
-int iScriptedMove = -1;
-int iUndoRequested = 0;
+PlayInputGlobals gPlayInput;
+
+void ResetPlayInput() { gPlayInput = PlayInputGlobals{}; }
 
 namespace {
 

@@ -15,11 +15,21 @@
 // The key that redoes the last move undone.
 inline constexpr int kRedoKey = 'Y';
 
-// A move handed to the player by the game instead of a key (watching a
-// solution): the player takes it at its next rest, -1 none.
-extern int iScriptedMove;
-// An undo asked for by the on-screen button: taken at the player's next rest.
-extern int iUndoRequested;
+// Moves handed to the player by the game, in one place so that one reset clears them.
+struct PlayInputGlobals {
+  // A move handed to the player by the game instead of a key (watching a
+  // solution): the player takes it at its next rest, -1 none.
+  int iScriptedMove = -1;
+  // An undo asked for by the on-screen button: taken at the player's next rest.
+  int iUndoRequested = 0;
+};
+extern PlayInputGlobals gPlayInput;
+
+inline auto& iScriptedMove = gPlayInput.iScriptedMove;
+inline auto& iUndoRequested = gPlayInput.iUndoRequested;
+
+// No scripted move and no undo asked for (a level left, program start, tests).
+void ResetPlayInput();
 
 // The command this frame's input (or iScriptedMove) gives, asked only as the
 // player would take it; moves the camera and sets the pointer's look.

@@ -60,11 +60,10 @@ void CountPlayFrame() {
 
 void StorePlayStatistics() {
   if (unstored.moves == 0 && unstored.undos == 0 && unstored.hints == 0 && unstored.seconds == 0) return;
-  std::string why;
-  if (AddStatistics(unstored, &why)) {
+  if (const auto stored = AddStatistics(unstored)) {
     unstored = {};
   } else {
-    DebugLog("Could not store the statistics: " + why);
+    DebugLog("Could not store the statistics: " + stored.message());
   }
 }
 

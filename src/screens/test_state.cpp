@@ -34,14 +34,7 @@
 #include "screens/tap_memory.h"
 #include "world/game_object.h"
 
-int iPaused = -1;
-int iLevelCompleted = 0;
-int iNewHiscore = 0;
-int iShowInfo = 0;
-std::array<std::string, kInfoLines> strInfoLines;
-float fCloudOffset = 0.0f;
-int iFireworkDelay = 20;
-int iFireworkTimer = 20;
+TestStateGlobals gTestState;
 
 namespace {
 
@@ -71,7 +64,7 @@ void EndLevelRun() {
   StorePlayStatistics();
   ForgetRunMoves();
   ResetBarButtons();
-  iUndoRequested = 0;
+  ResetPlayInput();
   ResetPlayHelp();
   ForgetTaps();
   ResetWorldSounds();
@@ -227,15 +220,14 @@ void LaunchFireworks() {
 // One that cannot be written stays for this run, and the player is told.
 void StoreNewBest() {
   if (iNewHiscore != 1) return;
-  std::string why;
-  if (WriteHiscore(strCurrentPack, CurrentLevelName(), iMovesMade, &why) == 0) {
-    Notify("Could not save your best score: " + why);
+  if (const auto stored = StoreHiscore(strCurrentPack, CurrentLevelName(), iMovesMade); !stored) {
+    Notify("Could not save your best score: " + stored.message());
     FlushKeys();
     FlushMouse();
   }
   // Its moves beside it, to be watched again (moves that cannot be written
   // only cost that: the debug log tells).
-  if (const auto moves = RunMoves()) StoreBestMoves(strCurrentPack, CurrentLevelName(), *moves);
+  if (const auto moves = RunMoves()) (void)StoreBestMoves(strCurrentPack, CurrentLevelName(), *moves);
   TLEVELSELECTION::LoadHiscores();
 }
 
@@ -425,14 +417,7 @@ void ResetTestStateGlobals() {
   completionBest = 0;
   completionBestMoves.clear();
   ForgetRunMoves();
-  iPaused = -1;
-  iLevelCompleted = 0;
-  iNewHiscore = 0;
-  iShowInfo = 0;
-  strInfoLines.fill("");
-  fCloudOffset = 0.0f;
-  iFireworkDelay = 20;
-  iFireworkTimer = iFireworkDelay;
+  gTestState = TestStateGlobals{};
 }
 
 int TTESTSTATE::Create() {

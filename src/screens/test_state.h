@@ -27,14 +27,27 @@ inline constexpr int kHintKey = 'H';
 // The key that plays the next level from the completion screen.
 inline constexpr int kNextLevelKey = 'N';
 
-extern int iPaused;  // 1 paused, -1 running
-extern int iLevelCompleted;
-extern int iNewHiscore;
-extern int iShowInfo;
-extern std::array<std::string, kInfoLines> strInfoLines;
-extern float fCloudOffset;
-extern int iFireworkDelay;
-extern int iFireworkTimer;
+// Level play's globals, in one place so that one reset puts them all back.
+struct TestStateGlobals {
+  int iPaused = -1;  // 1 paused, -1 running
+  int iLevelCompleted = 0;
+  int iNewHiscore = 0;
+  int iShowInfo = 0;
+  std::array<std::string, kInfoLines> strInfoLines;
+  float fCloudOffset = 0.0f;
+  int iFireworkDelay = 20;
+  int iFireworkTimer = 20;
+};
+extern TestStateGlobals gTestState;
+
+inline auto& iPaused = gTestState.iPaused;
+inline auto& iLevelCompleted = gTestState.iLevelCompleted;
+inline auto& iNewHiscore = gTestState.iNewHiscore;
+inline auto& iShowInfo = gTestState.iShowInfo;
+inline auto& strInfoLines = gTestState.strInfoLines;
+inline auto& fCloudOffset = gTestState.fCloudOffset;
+inline auto& iFireworkDelay = gTestState.iFireworkDelay;
+inline auto& iFireworkTimer = gTestState.iFireworkTimer;
 
 // What the keys do around play, shown in the pause menu.
 std::string PauseHelpLine();

@@ -720,8 +720,10 @@ class Search {
       totals[d] = static_cast<int>(cost) + r.moves;
       totalWaits[d] = waits + (r.moved ? 0 : 1);
       if (r.outcome == Outcome::Completed) {
-        if (thorough_ && (!options_.allCrystals || sim_.crystalsCollected() >= level_.crystalsTotal()))
-          moves_.push_back({s, kGoal, static_cast<std::uint32_t>(r.moves)});
+        if (thorough_) {
+          const bool crystalsOk = !options_.allCrystals || sim_.crystalsCollected() >= level_.crystalsTotal();
+          moves_.push_back({s, crystalsOk ? kGoal : kGoalWithout, static_cast<std::uint32_t>(r.moves)});
+        }
         Finish(s, d, static_cast<std::uint32_t>(totals[d]), totalWaits[d]);
         continue;
       }
@@ -823,11 +825,14 @@ class Search {
   // a dead end when there was no way), where that beats the walk. A search
   // that found no way at all teaches deadEnds (the bounds for any way) too.
   void Learn(LearntBounds* deadEnds) {
+    std::vector<std::uint8_t> anyWay;
     const std::vector<std::uint32_t> ways =
-        thorough_ && bestCost_ != kNone ? FewestToEnd() : std::vector<std::uint32_t>();
+        thorough_ && bestCost_ != kNone ? FewestToEnd(&anyWay) : std::vector<std::uint32_t>();
+    LearntBounds* anyDeadEnds = deadEnds != nullptr ? deadEnds : options_.learntAny;
     for (std::uint32_t s = 0; s < store_.size(); ++s) {
       if (!store_.closed(s)) continue;
-      if (deadEnds != nullptr) deadEnds->Raise(store_.key(s), store_.Hash(store_.key(s)), MovesBound::kFar);
+      if (deadEnds != nullptr || (anyDeadEnds != nullptr && !anyWay.empty() && !anyWay[s]))
+        anyDeadEnds->Raise(store_.key(s), store_.Hash(store_.key(s)), MovesBound::kFar);
       // (A state learnt beyond the best way may have cost more than it.)
       std::uint32_t bound = bestCost_ == kNone            ? MovesBound::kFar
                             : store_.cost(s) >= bestCost_ ? 0
@@ -836,26 +841,30 @@ class Search {
       if (bound <= store_.bound(s) && store_.bound(s) != StateStore::kBoundUnknown) continue;
       learnt_->Raise(store_.key(s), store_.Hash(store_.key(s)), bound);
     }
+    if (thorough_) learnt_->Fit();
   }
 
   // For each state expanded, the fewest moves to the end over the moves seen,
   // where a state never expanded counts with its bound: a lower bound of the
   // moves it needs (by induction along its best way). Found from the ends
-  // backwards, cheapest first.
-  std::vector<std::uint32_t> FewestToEnd() {
+  // backwards, cheapest first. For a search with every crystal, anyWay tells
+  // too which states expanded may still have some way at all (one that ends
+  // the level, or that leads to a state not expanded which may have one); the
+  // rest are dead ends for every goal.
+  std::vector<std::uint32_t> FewestToEnd(std::vector<std::uint8_t>* anyWay) {
     const std::uint32_t n = store_.size();
     constexpr std::uint32_t kUnset = 0xFFFFFFFFu;
     std::vector<std::uint32_t> value(n, kUnset);
     // The moves into each state, grouped by the state they lead to.
     std::vector<std::uint32_t> first(n + 1, 0);
     for (const Move& m : moves_)
-      if (m.to != kGoal) ++first[m.to + 1];
+      if (m.to < kGoalWithout) ++first[m.to + 1];
     for (std::uint32_t s = 0; s < n; ++s) first[s + 1] += first[s];
     std::vector<std::uint32_t> into(first[n]);
     {
       std::vector<std::uint32_t> at(first.begin(), first.end() - 1);
       for (std::uint32_t k = 0; k < moves_.size(); ++k)
-        if (moves_[k].to != kGoal) into[at[moves_[k].to]++] = k;
+        if (moves_[k].to < kGoalWithout) into[at[moves_[k].to]++] = k;
     }
     std::vector<std::vector<std::uint32_t>> buckets;
     auto offer = [&](std::uint32_t s, std::uint32_t v) {
@@ -885,6 +894,31 @@ class Search {
     }
     for (std::uint32_t& v : value)
       if (v == kUnset) v = MovesBound::kFar;
+    if (options_.allCrystals) {
+      std::vector<std::uint8_t>& alive = *anyWay;
+      alive.assign(n, 0);
+      std::vector<std::uint32_t> queue;
+      for (std::uint32_t s = 0; s < n; ++s) {
+        if (!store_.closed(s) && anyBound_(store_.key(s)) < MovesBound::kFar) {
+          alive[s] = 1;
+          queue.push_back(s);
+        }
+      }
+      for (const Move& m : moves_) {
+        if (m.to >= kGoalWithout && !alive[m.from]) {
+          alive[m.from] = 1;
+          queue.push_back(m.from);
+        }
+      }
+      for (std::size_t q = 0; q < queue.size(); ++q) {
+        for (std::uint32_t e = first[queue[q]]; e < first[queue[q] + 1]; ++e) {
+          const std::uint32_t from = moves_[into[e]].from;
+          if (alive[from]) continue;
+          alive[from] = 1;
+          queue.push_back(from);
+        }
+      }
+    }
     lessonBytes_ = moves_.size() * sizeof(Move) + (first.size() + into.size() + value.size()) * 4;
     std::deque<Move>().swap(moves_);
     return value;
@@ -922,6 +956,7 @@ class Search {
     std::uint32_t from, to, moves;
   };
   static constexpr std::uint32_t kGoal = kNone - 1;
+  static constexpr std::uint32_t kGoalWithout = kNone - 2;  // the end without every crystal
   bool thorough_;
   // In blocks, so that growing it never copies what it holds.
   std::deque<Move> moves_;
@@ -979,8 +1014,16 @@ void LearntBounds::Raise(const std::uint8_t* key, std::uint64_t hash, std::uint3
   }
 }
 
-void LearntBounds::Grow() {
-  const std::size_t slots = std::max<std::size_t>(1024, slots_ * 2);
+void LearntBounds::Grow() { Resize(std::max<std::size_t>(1024, slots_ * 2)); }
+
+void LearntBounds::Fit() {
+  // Filled to about two thirds: probes stay short, and half of the room a
+  // doubling left empty is given back.
+  const std::size_t slots = std::max<std::size_t>(1024, size_ * 3 / 2 + 1);
+  if (slots < slots_ * 3 / 4) Resize(slots);
+}
+
+void LearntBounds::Resize(std::size_t slots) {
   std::vector<std::uint64_t> keys(slots * keyWords_);
   std::vector<std::uint16_t> bounds(slots, 0);
   for (std::size_t j = 0; j < slots_; ++j) {

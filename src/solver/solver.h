@@ -40,9 +40,12 @@ class LearntBounds {
   // Sets the key length; a table of another length is emptied first.
   void UseKeyWords(int keyWords);
   void Clear();
+  // Gives back the room growing left empty (once no more is learnt for a while).
+  void Fit();
 
  private:
   void Grow();
+  void Resize(std::size_t slots);
   int keyWords_ = 0;
   std::size_t size_ = 0;
   std::size_t slots_ = 0;

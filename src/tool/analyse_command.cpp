@@ -583,8 +583,7 @@ int RunAnalyseCommand(const std::vector<std::string>& args) {
       std::error_code ec;
       const std::string canonical = std::filesystem::weakly_canonical(other.path, ec).string();
       if (!seen.insert(canonical).second) continue;
-      std::string error;
-      const auto data = ReadLevelFile(other.path, other.kind, &error);
+      const auto data = ReadLevelFile(other.path, other.kind);
       if (data) rooms.emplace_back(other, RoomOf(*data));
     }
   }
@@ -599,10 +598,9 @@ int RunAnalyseCommand(const std::vector<std::string>& args) {
               << "MECHANICS\n";
   }
   for (const Entry& entry : entries) {
-    std::string error;
-    const auto data = ReadLevelFile(entry.path, entry.kind, &error);
+    const auto data = ReadLevelFile(entry.path, entry.kind);
     if (!data) {
-      std::cerr << "glenrow analyse: " << error << "\n";
+      std::cerr << "glenrow analyse: " << data.message() << "\n";
       exitCode = kExitUsage;
       continue;
     }

@@ -13,14 +13,13 @@ int RunConvertCommand(const std::vector<std::string>& args) {
   }
   const LevelFileKind outKind = LevelFileKindOf(args[1]);
   const LevelFileKind inKind = outKind == LevelFileKind::Text ? LevelFileKind::Binary : LevelFileKind::Text;
-  std::string error;
-  const auto level = ReadLevelFile(args[0], inKind, &error);
+  const auto level = ReadLevelFile(args[0], inKind);
   if (!level) {
-    std::cerr << "glenrow convert: " << error << "\n";
+    std::cerr << "glenrow convert: " << level.message() << "\n";
     return 2;
   }
-  if (!WriteLevelFile(args[1], *level, outKind, &error)) {
-    std::cerr << "glenrow convert: " << error << "\n";
+  if (const auto written = WriteLevelFile(args[1], *level, outKind); !written) {
+    std::cerr << "glenrow convert: " << written.message() << "\n";
     return 1;
   }
   return 0;
@@ -31,10 +30,9 @@ int RunShowCommand(const std::vector<std::string>& args) {
     std::cerr << "usage: glenrow show FILE\n";
     return 2;
   }
-  std::string error;
-  const auto level = ReadLevelFile(args[0], LevelFileKindOf(args[0]), &error);
+  const auto level = ReadLevelFile(args[0], LevelFileKindOf(args[0]));
   if (!level) {
-    std::cerr << "glenrow show: " << error << "\n";
+    std::cerr << "glenrow show: " << level.message() << "\n";
     return 2;
   }
   std::cout << FormatLevelText(*level);

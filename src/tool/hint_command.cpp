@@ -52,10 +52,9 @@ int RunHintCommand(const std::vector<std::string>& args) {
               << " is not a command (U, R, D, L walk; Z undoes; Y redoes)\n";
     return kExitUsage;
   }
-  std::string error;
-  const auto level = ReadLevelFile(path, LevelFileKindOf(path), &error);
+  const auto level = ReadLevelFile(path, LevelFileKindOf(path));
   if (!level) {
-    std::cerr << "glenrow hint: " << error << "\n";
+    std::cerr << "glenrow hint: " << level.message() << "\n";
     return kExitUsage;
   }
 

@@ -94,10 +94,14 @@ std::optional<ReplayResult> ReplayLevelFile(const std::string& levelFile, std::s
   TGAMEOBJECT::RemoveAll();
   if (LevelFileKindOf(levelFile) == LevelFileKind::Text) {
     // A level source in text form plays exactly as its binary file would.
-    const auto level = ReadLevelFile(levelFile, LevelFileKind::Text, error);
-    if (!level) return std::nullopt;
+    const auto level = ReadLevelFile(levelFile, LevelFileKind::Text);
+    if (!level) {
+      if (error != nullptr) *error = level.message();
+      return std::nullopt;
+    }
     LevelDataToGrid(*level);
-  } else if (!LoadLevelGrid(levelFile, error)) {
+  } else if (const auto level = LoadLevelGrid(levelFile); !level) {
+    if (error != nullptr) *error = level.message();
     return std::nullopt;
   }
   BuildLevelObjects();

@@ -26,10 +26,9 @@ int RunShareCommand(const std::vector<std::string>& args) {
     std::cerr << "usage: glenrow share LEVEL_FILE [MOVES]\n";
     return 2;
   }
-  std::string error;
-  const auto level = ReadLevelFile(args[0], LevelFileKindOf(args[0]), &error);
+  const auto level = ReadLevelFile(args[0], LevelFileKindOf(args[0]));
   if (!level) {
-    std::cerr << "glenrow share: " << error << "\n";
+    std::cerr << "glenrow share: " << level.message() << "\n";
     return 2;
   }
   SharedLevel shared{LevelNameOfFile(args[0]), *level, std::nullopt};
@@ -47,10 +46,9 @@ int RunUnshareCommand(const std::vector<std::string>& args) {
     std::cerr << "usage: glenrow unshare CODE OUT_FILE\n";
     return 2;
   }
-  std::string error;
-  const auto shared = DecodeShareCode(args[0], &error);
+  const auto shared = DecodeShareCode(args[0]);
   if (!shared) {
-    std::cerr << "glenrow unshare: " << error << "\n";
+    std::cerr << "glenrow unshare: " << shared.message() << "\n";
     return 1;
   }
   nlohmann::ordered_json json;
@@ -68,8 +66,8 @@ int RunUnshareCommand(const std::vector<std::string>& args) {
     json["solution"] = result.completed && result.allCrystals && !result.restTimeout;
     json["moves"] = result.moves;
   }
-  if (!WriteLevelFile(args[1], shared->level, LevelFileKindOf(args[1]), &error)) {
-    std::cerr << "glenrow unshare: " << error << "\n";
+  if (const auto written = WriteLevelFile(args[1], shared->level, LevelFileKindOf(args[1])); !written) {
+    std::cerr << "glenrow unshare: " << written.message() << "\n";
     return 1;
   }
   std::cout << json.dump() << "\n";

@@ -167,10 +167,9 @@ int RunSolveCommand(const std::vector<std::string>& args) {
     return kExitUsage;
   }
   const std::string& path = a.paths.front();
-  std::string error;
-  const auto level = ReadLevelFile(path, LevelFileKindOf(path), &error);
+  const auto level = ReadLevelFile(path, LevelFileKindOf(path));
   if (!level) {
-    std::cerr << "glenrow solve: " << error << "\n";
+    std::cerr << "glenrow solve: " << level.message() << "\n";
     return kExitUsage;
   }
 
@@ -203,7 +202,7 @@ int RunSolveCommand(const std::vector<std::string>& args) {
               << (result.solvable ? "the solution found may not be the shortest" : "no solution found yet")
               << "\n";
   }
-  if (!SolutionHolds(*level, result, a.any, &error)) {
+  if (std::string error; !SolutionHolds(*level, result, a.any, &error)) {
     std::cerr << "glenrow solve: the rules model disagrees with the game: " << error << "\n";
     return kExitModelDisagrees;
   }
@@ -251,11 +250,9 @@ struct CheckOutcome {
 
 CheckOutcome CheckLevel(const CheckEntry& entry, long maxStates) {
   CheckOutcome outcome;
-  std::string error;
-  const auto level =
-      ReadLevelFile(entry.path, entry.binary ? LevelFileKind::Binary : LevelFileKind::Text, &error);
+  const auto level = ReadLevelFile(entry.path, entry.binary ? LevelFileKind::Binary : LevelFileKind::Text);
   if (!level) {
-    outcome.problem = error;
+    outcome.problem = level.message();
     return outcome;
   }
   solver::SolveOptions options;
@@ -265,7 +262,7 @@ CheckOutcome CheckLevel(const CheckEntry& entry, long maxStates) {
     progress.Attach(options);
     outcome.result = solver::Solve(SolverGridOf(*level), options);
   }
-  if (!SolutionHolds(*level, outcome.result, false, &error)) {
+  if (std::string error; !SolutionHolds(*level, outcome.result, false, &error)) {
     outcome.problem = "the rules model disagrees with the game: " + error;
     outcome.modelDisagrees = true;
   } else if (outcome.result.outOfMemory) {

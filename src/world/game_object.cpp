@@ -9,14 +9,7 @@
 #include "world/tiles.h"
 #include "world/world_step.h"
 
-std::vector<std::unique_ptr<TGAMEOBJECT>> liGameObjects;
-std::vector<TGLOBALBACKUP> liGlobalBackUps;
-std::vector<int> liRedoMoves;
-int iMovesMade = 0;
-int iKeysCollected = 0;
-int iCrystalsCollected = 0;
-int iKeysTotal = 0;
-int iCrystalsTotal = 0;
+WorldGlobals gWorld;
 
 namespace {
 
@@ -159,19 +152,10 @@ int TGAMEOBJECT::StepAnimation() {
 }
 
 int TGAMEOBJECT::RemoveAll() {
+  // The objects go first, while the lists they may look at still stand.
   liGameObjects.clear();
   CellIndex().clear();
-  liGlobalBackUps.clear();
-  liRedoMoves.clear();
-  iMovesMade = 0;
-  iKeysCollected = 0;
-  iCrystalsCollected = 0;
-  iKeysTotal = 0;
-  iCrystalsTotal = 0;
-  fTargetCheckDelay = 0.0f;
-  iTargetTilesTotal = 0;
-  iTargetTilesActive = 0;
-  liDoors.clear();
+  gWorld = WorldGlobals{};
   return 0;
 }
 

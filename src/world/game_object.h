@@ -21,18 +21,45 @@
 
 class TGAMEOBJECT;
 
-// Every object of the running level, in creation order; owns them.
-extern std::vector<std::unique_ptr<TGAMEOBJECT>> liGameObjects;
-// Counter snapshots, one per undo step; the newest is at the back.
-extern std::vector<TGLOBALBACKUP> liGlobalBackUps;
-// Redo: the directions of the moves undone, the newest last. A new move of
-// the player clears it; so does emptying the level.
-extern std::vector<int> liRedoMoves;
-extern int iMovesMade;
-extern int iKeysCollected;
-extern int iCrystalsCollected;
-extern int iKeysTotal;
-extern int iCrystalsTotal;
+class TDOOR;
+
+// The running level's globals, in one place so that one reset empties them all
+// (TGAMEOBJECT::RemoveAll).
+struct WorldGlobals {
+  // Every object of the running level, in creation order; owns them.
+  std::vector<std::unique_ptr<TGAMEOBJECT>> liGameObjects;
+  // Counter snapshots, one per undo step; the newest is at the back.
+  std::vector<TGLOBALBACKUP> liGlobalBackUps;
+  // Redo: the directions of the moves undone, the newest last. A new move of
+  // the player clears it; so does emptying the level.
+  std::vector<int> liRedoMoves;
+  int iMovesMade = 0;
+  int iKeysCollected = 0;
+  int iCrystalsCollected = 0;
+  int iKeysTotal = 0;
+  int iCrystalsTotal = 0;
+  // The doors of the running level, in creation order (owned by liGameObjects).
+  std::vector<TDOOR*> liDoors;
+  int iTargetTilesTotal = 0;
+  int iTargetTilesActive = 0;
+  // Frames between target checks: +0.3 per tile, summed in single precision.
+  float fTargetCheckDelay = 0.0f;
+};
+extern WorldGlobals gWorld;
+
+// The names the rules use for them.
+inline auto& liGameObjects = gWorld.liGameObjects;
+inline auto& liGlobalBackUps = gWorld.liGlobalBackUps;
+inline auto& liRedoMoves = gWorld.liRedoMoves;
+inline auto& iMovesMade = gWorld.iMovesMade;
+inline auto& iKeysCollected = gWorld.iKeysCollected;
+inline auto& iCrystalsCollected = gWorld.iCrystalsCollected;
+inline auto& iKeysTotal = gWorld.iKeysTotal;
+inline auto& iCrystalsTotal = gWorld.iCrystalsTotal;
+inline auto& liDoors = gWorld.liDoors;
+inline auto& iTargetTilesTotal = gWorld.iTargetTilesTotal;
+inline auto& iTargetTilesActive = gWorld.iTargetTilesActive;
+inline auto& fTargetCheckDelay = gWorld.fTargetCheckDelay;
 
 // Grid step and pixels per frame of every moving object.
 inline constexpr int iTileSize = 40;

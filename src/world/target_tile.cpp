@@ -5,10 +5,6 @@
 #include "world/tiles.h"
 #include "world/world_step.h"
 
-int iTargetTilesTotal = 0;
-int iTargetTilesActive = 0;
-float fTargetCheckDelay = 0.0f;
-
 int TTARGETTILE::Create(float x, float y) {
   SetPosition(x, y);
   strID = "TARGETTILE";

@@ -5,11 +5,6 @@
 
 #include "world/game_object.h"
 
-extern int iTargetTilesTotal;
-extern int iTargetTilesActive;
-// Frames between checks: +0.3 per tile, summed in single precision.
-extern float fTargetCheckDelay;
-
 class TTARGETTILE : public TGAMEOBJECT {
  public:
   int Create(float x, float y) override;

@@ -4,8 +4,6 @@
 #include "platform/platform.h"
 #include "world/world_step.h"
 
-std::vector<TDOOR*> liDoors;
-
 namespace {
 
 // Floor and ice are drawn see-through, so the play screen's sky shows.

@@ -7,11 +7,6 @@
 
 #include "world/game_object.h"
 
-class TDOOR;
-
-// The doors of the running level, in creation order (owned by liGameObjects).
-extern std::vector<TDOOR*> liDoors;
-
 // Shared empty behaviour of the four fixed kinds.
 class TFIXEDOBJECT : public TGAMEOBJECT {
  public:

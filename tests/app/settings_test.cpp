@@ -138,9 +138,10 @@ TEST_F(SettingsTest, SpecialFilesReadAsMissingAndAreNeverReplaced) {
     EXPECT_EQ(ReadSettingInt(path, "SOUNDS"), 0) << path;
     EXPECT_EQ(ReadSettingString(path, "AUTHOR"), "") << path;
     EXPECT_EQ(CountRows(path), 0) << path;
-    std::string why;
-    EXPECT_FALSE(StoreSetting(path, "SOUNDS", "1", KeyMatch::Prefix, &why)) << path;
-    EXPECT_EQ(why, path + " cannot be read: not a regular file");
+    const auto stored = StoreSetting(path, "SOUNDS", "1", KeyMatch::Prefix);
+    EXPECT_FALSE(stored) << path;
+    EXPECT_EQ(stored.reason(), FailReason::NotAFile);
+    EXPECT_EQ(stored.message(), path + " cannot be read: not a regular file");
   }
   EXPECT_TRUE(std::filesystem::is_fifo(fifo));
   EXPECT_TRUE(std::filesystem::is_directory(folder));
@@ -168,13 +169,13 @@ TEST_F(SettingsTest, FailedWriteKeepsTheOldFile) {
   rlimit capped = old;
   capped.rlim_cur = 16;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &capped), 0);
-  std::string why;
-  const bool stored = StoreSetting(path, "SOUNDS", std::string(200, '0'), KeyMatch::Prefix, &why);
+  const auto stored = StoreSetting(path, "SOUNDS", std::string(200, '0'), KeyMatch::Prefix);
   WriteSetting(path, "SOUNDS", std::string(200, '0'));
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
 
   EXPECT_FALSE(stored);
-  EXPECT_EQ(why, "File too large");
+  EXPECT_EQ(stored.reason(), FailReason::Unwritable);
+  EXPECT_EQ(stored.message(), "File too large");
   ASSERT_FALSE(backend().DebugLines().empty());
   EXPECT_EQ(backend().DebugLines().back(), "Failed to write file: " + path + " (File too large)");
   EXPECT_EQ(ReadFileText(path), original);
@@ -308,8 +309,8 @@ TEST_F(SettingsTest, StrangeFilesReadSafelyAndKeepTheirLinesOnWrite) {
     const std::string path = Ini(c.content);
     EXPECT_EQ(ReadSettingString(path, c.key), c.read) << c.name;
     ReadSettingInt(path, c.key);  // any number at all, without overflow (the sanitised run checks)
-    std::string why;
-    ASSERT_TRUE(StoreSetting(path, "FULLSCREEN", "1", KeyMatch::Prefix, &why)) << c.name << ": " << why;
+    const auto stored = StoreSetting(path, "FULLSCREEN", "1", KeyMatch::Prefix);
+    ASSERT_TRUE(stored) << c.name << ": " << stored.message();
     const std::string after = ReadFileText(path);
     for (const auto& line : c.kept)
       EXPECT_NE(after.find(line + "\r\n"), std::string::npos) << c.name << ": lost " << line.substr(0, 30);
@@ -318,9 +319,10 @@ TEST_F(SettingsTest, StrangeFilesReadSafelyAndKeepTheirLinesOnWrite) {
   }
   // A file too large to be settings is never replaced: its lines could not be kept.
   const std::string huge = Ini("SOUNDS=1\r\n" + std::string(17u << 20, 'y'));
-  std::string why;
-  EXPECT_FALSE(StoreSetting(huge, "FULLSCREEN", "1", KeyMatch::Prefix, &why));
-  EXPECT_EQ(why, huge + " cannot be read: larger than 16777216 bytes");
+  const auto stored = StoreSetting(huge, "FULLSCREEN", "1", KeyMatch::Prefix);
+  EXPECT_FALSE(stored);
+  EXPECT_EQ(stored.reason(), FailReason::TooLarge);
+  EXPECT_EQ(stored.message(), huge + " cannot be read: larger than 16777216 bytes");
   EXPECT_EQ(std::filesystem::file_size(huge), 10u + (17u << 20));
 }
 

@@ -48,17 +48,19 @@ TEST_F(FileIoTest, OnlyRegularFilesAreRead) {
   const struct {
     std::string path;
     std::string why;
+    FailReason reason;
   } refused[] = {
-      {dir_.File("missing"), "No such file or directory"},
-      {folder, "not a regular file"},
-      {fifo, "not a regular file"},
-      {zeroLink, "not a regular file"},
-      {"", "no file name"},
+      {dir_.File("missing"), "No such file or directory", FailReason::Missing},
+      {folder, "not a regular file", FailReason::NotAFile},
+      {fifo, "not a regular file", FailReason::NotAFile},
+      {zeroLink, "not a regular file", FailReason::NotAFile},
+      {"", "no file name", FailReason::Missing},
   };
   for (const auto& c : refused) {
-    std::string why;
-    EXPECT_FALSE(ReadWholeFile(c.path, 1024, &why)) << c.path;
-    EXPECT_EQ(why, c.why) << c.path;
+    const auto read = ReadWholeFile(c.path, 1024);
+    EXPECT_FALSE(read) << c.path;
+    EXPECT_EQ(read.message(), c.why) << c.path;
+    EXPECT_EQ(read.reason(), c.reason) << c.path;
   }
   EXPECT_EQ(ReadWholeFile(fileLink), "x=1\n") << "a link to a regular file is read";
 }
@@ -66,21 +68,25 @@ TEST_F(FileIoTest, OnlyRegularFilesAreRead) {
 TEST_F(FileIoTest, LimitRefusesLongerFilesAndAllowsExactlyTheLimit) {
   WriteWholeFile(dir_.File("ten"), "0123456789");
   EXPECT_EQ(ReadWholeFile(dir_.File("ten"), 10), "0123456789");
-  std::string why;
-  EXPECT_FALSE(ReadWholeFile(dir_.File("ten"), 9, &why));
-  EXPECT_EQ(why, "larger than 9 bytes");
+  const auto read = ReadWholeFile(dir_.File("ten"), 9);
+  EXPECT_FALSE(read);
+  EXPECT_EQ(read.reason(), FailReason::TooLarge);
+  EXPECT_EQ(read.message(), "larger than 9 bytes");
   WriteWholeFile(dir_.File("empty"), "");
   EXPECT_EQ(ReadWholeFile(dir_.File("empty"), 0), "");
 }
 
 TEST_F(FileIoTest, FailedWriteSaysWhy) {
   WriteWholeFile(dir_.File("plain"), "keep");
-  std::string why;
   // Under a plain file no folder can be: refused even for root.
-  EXPECT_FALSE(WriteFileAtomically(dir_.File("plain") + "/inner", "x", &why));
-  EXPECT_EQ(why, "Not a directory");
-  EXPECT_FALSE(WriteFileAtomically(dir_.path().string(), "x", &why));
-  EXPECT_EQ(why, "it is a folder");
+  const auto under = WriteFileAtomically(dir_.File("plain") + "/inner", "x");
+  EXPECT_FALSE(under);
+  EXPECT_EQ(under.reason(), FailReason::Unwritable);
+  EXPECT_EQ(under.message(), "Not a directory");
+  const auto folder = WriteFileAtomically(dir_.path().string(), "x");
+  EXPECT_FALSE(folder);
+  EXPECT_EQ(folder.reason(), FailReason::NotAFile);
+  EXPECT_EQ(folder.message(), "it is a folder");
   EXPECT_EQ(ReadFileText(dir_.File("plain")), "keep");
 }
 
@@ -152,14 +158,14 @@ TEST_F(FileIoTest, LinksLeadingOutOfThePlayersFoldersAreNeverWrittenThrough) {
   };
   for (const auto& c : cases) {
     if (!c.link.empty()) fs::create_symlink(c.to, c.link);
-    std::string why;
-    const bool written = WriteFileAtomically(c.path.string(), "new bytes", &why);
+    const auto written = WriteFileAtomically(c.path.string(), "new bytes");
     if (c.then == Then::Refused) {
       EXPECT_FALSE(written) << c.name;
-      EXPECT_EQ(why, "it is a link leading outside the game's folders") << c.name;
+      EXPECT_EQ(written.reason(), FailReason::LeavesFolder) << c.name;
+      EXPECT_EQ(written.message(), "it is a link leading outside the game's folders") << c.name;
       EXPECT_TRUE(fs::is_symlink(c.link)) << c.name << ": the link stays as it was";
     } else {
-      EXPECT_TRUE(written) << c.name << ": " << why;
+      EXPECT_TRUE(written) << c.name << ": " << written.message();
       EXPECT_EQ(ReadFileText(c.lands.string()), "new bytes") << c.name;
     }
     EXPECT_EQ(ReadFileText((outside / "precious").string()), "keep me") << c.name;
@@ -212,7 +218,7 @@ TEST_F(FileIoTest, KilledSavesLeaveNothingBehindAfterTheNextSave) {
     if (child == 0) {
       close(ready[0]);
       for (int i = 0;; ++i) {
-        WriteFileAtomically(target, i % 2 == 0 ? large : small);
+        (void)WriteFileAtomically(target, i % 2 == 0 ? large : small);
         if (i == 0) {
           const char byte = 1;
           if (write(ready[1], &byte, 1) != 1) _exit(1);

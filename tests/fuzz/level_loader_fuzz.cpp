@@ -35,10 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = fuzz::ScratchFile("level");
   fuzz::WriteBytes(path, bytes);
 
-  std::string error;
   TGAMEOBJECT::RemoveAll();
-  const auto level = LoadLevelGrid(path, &error);
+  const auto level = LoadLevelGrid(path);
   if (!level) {
+    const std::string& error = level.message();
     if (error.empty()) fuzz::Fail("a refused level file without a message");
     // The key reader drops CR bytes wherever they stand, so "S\rtartText="
     // spells the key too.
@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // What the tool writes, the loader reads back the same.
   const std::string copy = fuzz::ScratchFile("copy");
-  if (WriteLevelFile(copy, *level, LevelFileKind::Binary, &error)) {
-    const auto again = ReadBinaryLevel(copy, &error);
+  if (WriteLevelFile(copy, *level, LevelFileKind::Binary)) {
+    const auto again = ReadBinaryLevel(copy);
     if (!again || !(*again == *level)) fuzz::Fail("a written level reads back differently");
   }
 

@@ -37,9 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteBytes(path, bytes);
 
   constexpr std::size_t kStart = 4096;
-  std::string why;
-  const auto start = ReadFileStart(path, kStart, &why);
-  if (!start) fuzz::Fail("a regular file's start could not be read: " + why);
+  const auto start = ReadFileStart(path, kStart);
+  if (!start) fuzz::Fail("a regular file's start could not be read: " + start.message());
   if (*start != bytes.substr(0, kStart)) fuzz::Fail("the start read is not the file's start");
   const auto found = FindSettingLine(*start, "AUTHOR");
   const std::string author = found ? found->value : "";

@@ -10,17 +10,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  std::string error;
-  const auto shared = DecodeShareCode(text, &error);
+  const auto shared = DecodeShareCode(text);
   if (!shared) {
-    if (error.empty()) fuzz::Fail("a refused code without a message");
+    if (shared.message().empty()) fuzz::Fail("a refused code without a message");
     return 0;
   }
   if (const auto why = RefusedForSharing(*shared)) fuzz::Fail("a decoded level cannot be shared: " + *why);
   const std::string code = EncodeShareCode(*shared);
-  std::string again;
-  const auto decoded = DecodeShareCode(code, &again);
-  if (!decoded) fuzz::Fail("a fresh code is refused: " + again + "\n" + code);
+  const auto decoded = DecodeShareCode(code);
+  if (!decoded) fuzz::Fail("a fresh code is refused: " + decoded.message() + "\n" + code);
   if (!(*decoded == *shared)) fuzz::Fail("a fresh code decodes to another level:\n" + code);
   if (EncodeShareCode(*decoded) != code) fuzz::Fail("encoding is not stable:\n" + code);
   return 0;

@@ -65,9 +65,10 @@ TEST_F(HiscoreTest, UnstorableBestIsKeptForTheRunAndSaysWhy) {
   // A plain file where the folder should be: nothing can be stored.
   std::filesystem::create_directories("Media");
   WriteWholeFile("Media/Hiscores", "not a folder");
-  std::string why;
-  EXPECT_EQ(WriteHiscore("Pack", "A", 5, &why), 0);
-  EXPECT_NE(why.find("Media/Hiscores/"), std::string::npos) << why;
+  const auto stored = StoreHiscore("Pack", "A", 5);
+  EXPECT_FALSE(stored);
+  EXPECT_EQ(stored.reason(), FailReason::Unwritable);
+  EXPECT_NE(stored.message().find("Media/Hiscores/"), std::string::npos) << stored.message();
   EXPECT_EQ(ReadFileText("Media/Hiscores"), "not a folder");
   // The best stays for this run, a better one replaces it, and a new run forgets it.
   EXPECT_EQ(ReadHiscore("Pack", "A"), 5);
@@ -90,11 +91,11 @@ TEST_F(HiscoreTest, FullDiskKeepsTheOldFileAndTheBestUntilAStoreSucceeds) {
   rlimit capped = old;
   capped.rlim_cur = 4;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &capped), 0);
-  std::string why;
-  const int stored = WriteHiscore("Pack", "A", 12, &why);
+  const auto stored = StoreHiscore("Pack", "A", 12);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
-  EXPECT_EQ(stored, 0);
-  EXPECT_EQ(why, "File too large");
+  EXPECT_FALSE(stored);
+  EXPECT_EQ(stored.reason(), FailReason::Unwritable);
+  EXPECT_EQ(stored.message(), "File too large");
   EXPECT_EQ(ReadFileText("Media/Hiscores/Pack.dat"), before);
   EXPECT_EQ(ReadHiscore("Pack", "A"), 12);
   // Once the disk has room, the next best is written and memory lets go.
@@ -120,9 +121,10 @@ TEST_F(HiscoreTest, NamesHoldingAnEqualsSignNeverShareALine) {
 TEST_F(HiscoreTest, UnreadableFileIsNeverReplaced) {
   // A folder in the file's place: its content cannot be kept, so nothing is written.
   std::filesystem::create_directories("Media/Hiscores/Pack.dat");
-  std::string why;
-  EXPECT_EQ(WriteHiscore("Pack", "A", 5, &why), 0);
-  EXPECT_NE(why.find("not a regular file"), std::string::npos) << why;
+  const auto stored = StoreHiscore("Pack", "A", 5);
+  EXPECT_FALSE(stored);
+  EXPECT_EQ(stored.reason(), FailReason::NotAFile);
+  EXPECT_NE(stored.message().find("not a regular file"), std::string::npos) << stored.message();
   EXPECT_TRUE(std::filesystem::is_directory("Media/Hiscores/Pack.dat"));
 }
 
@@ -231,9 +233,9 @@ TEST_F(HiscoreTest, StoredMovesAreReadOnlyAsALineOfMoves) {
   std::filesystem::remove_all("Media/Hiscores");
   std::filesystem::create_directories("Media/Hiscores/Pack.moves");
   EXPECT_EQ(ReadBestMoves("Pack", "L"), std::nullopt);
-  std::string why;
-  EXPECT_FALSE(StoreBestMoves("Pack", "L", "RR", &why));
-  EXPECT_NE(why.find("not a regular file"), std::string::npos) << why;
+  const auto stored = StoreBestMoves("Pack", "L", "RR");
+  EXPECT_FALSE(stored);
+  EXPECT_NE(stored.message().find("not a regular file"), std::string::npos) << stored.message();
   EXPECT_TRUE(std::filesystem::is_directory("Media/Hiscores/Pack.moves"));
 }
 

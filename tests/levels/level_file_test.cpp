@@ -155,10 +155,22 @@ TEST_F(LevelFileTest, WhatIsNotALevelShowsTheMessageAndKeepsTheGrid) {
   later.replace(At(1, 0, 0), 12, "StartText=Hi");
   WriteWholeFile(dir_.File("spells later"), later);
 
-  const std::string cases[] = {dir_.path().string(),      fifo,
-                               dir_.File("zero"),         dir_.File("nuls"),
-                               dir_.File("spells first"), dir_.File("spells later")};
-  for (const auto& path : cases) {
+  // Why each is refused, as the reader tells it.
+  const struct {
+    std::string path;
+    FailReason reason;
+  } cases[] = {
+      {dir_.path().string(), FailReason::NotAFile},       {fifo, FailReason::NotAFile},
+      {dir_.File("zero"), FailReason::NotAFile},          {dir_.File("nuls"), FailReason::TooLarge},
+      {dir_.File("spells first"), FailReason::Malformed}, {dir_.File("spells later"), FailReason::Malformed},
+  };
+  for (const auto& [path, reason] : cases) {
+    const auto read = ReadBinaryLevel(path);
+    EXPECT_FALSE(read) << path;
+    EXPECT_EQ(read.reason(), reason) << path << ": " << read.message();
+    // Only a file that was read and is not a level says so; the rest could not be read.
+    const bool notALevel = reason == FailReason::TooLarge || reason == FailReason::Malformed;
+    EXPECT_EQ(read.message().find("is not a level") != std::string::npos, notALevel) << read.message();
     iMapGrid[0][1][1] = 2;
     const std::size_t notices = backend().Notices().size();
     EXPECT_EQ(TMAPEDITORSTATE::LoadMapFromFile(path), 0) << path;

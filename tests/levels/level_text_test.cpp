@@ -127,10 +127,10 @@ TEST_F(LevelTextRoundTripTest, AnyGridSurvivesTextAndBinary) {
     EXPECT_EQ(FormatLevelText(*parsed), text);
 
     const std::string path = dir_.File("level" + std::to_string(round));
-    std::string why;
-    ASSERT_TRUE(WriteLevelFile(path, level, LevelFileKind::Binary, &why)) << why;
-    const auto reread = ReadLevelFile(path, LevelFileKind::Binary, &why);
-    ASSERT_TRUE(reread) << why;
+    const auto written = WriteLevelFile(path, level, LevelFileKind::Binary);
+    ASSERT_TRUE(written) << written.message();
+    const auto reread = ReadLevelFile(path, LevelFileKind::Binary);
+    ASSERT_TRUE(reread) << reread.message();
     EXPECT_EQ(*reread, level);
     EXPECT_EQ(ReadSettingString(path, "StartText"), level.startText);
   }
@@ -141,12 +141,14 @@ TEST_F(LevelTextRoundTripTest, GridThatWouldReadAsAStartTextLineIsRefused) {
   const std::string spelled = "StartText=x";
   for (std::size_t i = 0; i < spelled.size(); ++i)
     level.cells[0][0][i] = static_cast<std::uint8_t>(spelled[i]);
-  std::string why;
-  EXPECT_FALSE(WriteLevelFile(dir_.File("odd"), level, LevelFileKind::Binary, &why));
-  EXPECT_NE(why.find("misread"), std::string::npos);
+  const auto refused = WriteLevelFile(dir_.File("odd"), level, LevelFileKind::Binary);
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.reason(), FailReason::Malformed);
+  EXPECT_NE(refused.message().find("misread"), std::string::npos);
   level.startText = "Hello|";  // the real first line comes first and wins
-  EXPECT_TRUE(WriteLevelFile(dir_.File("odd"), level, LevelFileKind::Binary, &why)) << why;
-  EXPECT_EQ(ReadLevelFile(dir_.File("odd"), LevelFileKind::Binary, &why), level);
+  const auto written = WriteLevelFile(dir_.File("odd"), level, LevelFileKind::Binary);
+  EXPECT_TRUE(written) << written.message();
+  EXPECT_EQ(ReadLevelFile(dir_.File("odd"), LevelFileKind::Binary), level);
 }
 
 TEST_F(LevelTextRoundTripTest, BinaryFileHoldsTheStartTextLineThenTheGrid) {
@@ -163,18 +165,22 @@ TEST_F(LevelTextRoundTripTest, TextFilesAreReadAndWrittenWhole) {
   EXPECT_EQ(LevelFileKindOf(path), LevelFileKind::Text);
   EXPECT_EQ(LevelFileKindOf(dir_.File("Level01")), LevelFileKind::Binary);
   const LevelData level = ParseTestLevel("StartText=Hi|\n#P~C.#");
-  std::string why;
-  ASSERT_TRUE(WriteLevelFile(path, level, LevelFileKind::Text, &why));
+  ASSERT_TRUE(WriteLevelFile(path, level, LevelFileKind::Text));
   EXPECT_EQ(ReadFileText(path), "StartText=Hi|\n#P~C.#\n");
-  const auto reread = ReadLevelFile(path, LevelFileKind::Text, &why);
+  const auto reread = ReadLevelFile(path, LevelFileKind::Text);
   ASSERT_TRUE(reread);
   EXPECT_EQ(*reread, level);
 
+  // A file that does not parse, and one that is not there: told apart by reason.
   WriteWholeFile(path, "#x#");
-  EXPECT_FALSE(ReadLevelFile(path, LevelFileKind::Text, &why));
-  EXPECT_EQ(why, path + ":1: unknown cell 'x' in column 1 (define it with a Legend line)");
-  EXPECT_FALSE(ReadLevelFile(dir_.File("missing"), LevelFileKind::Binary, &why));
-  EXPECT_EQ(why, "cannot read the level file '" + dir_.File("missing") + "'");
+  const auto unparsed = ReadLevelFile(path, LevelFileKind::Text);
+  EXPECT_FALSE(unparsed);
+  EXPECT_EQ(unparsed.reason(), FailReason::Malformed);
+  EXPECT_EQ(unparsed.message(), path + ":1: unknown cell 'x' in column 1 (define it with a Legend line)");
+  const auto missing = ReadLevelFile(dir_.File("missing"), LevelFileKind::Binary);
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(missing.reason(), FailReason::Missing);
+  EXPECT_EQ(missing.message(), "cannot read the level file '" + dir_.File("missing") + "'");
 }
 
 }  // namespace

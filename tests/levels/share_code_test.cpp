@@ -77,9 +77,8 @@ TEST(ShareCodeTest, LevelsComeBackWhole) {
     EXPECT_EQ(code.rfind("TG2-", 0), 0u);
     EXPECT_EQ(code.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_", 4),
               std::string::npos);
-    std::string error;
-    const auto back = DecodeShareCode(code, &error);
-    ASSERT_TRUE(back.has_value()) << error;
+    const auto back = DecodeShareCode(code);
+    ASSERT_TRUE(back.has_value()) << back.message();
     EXPECT_EQ(*back, shared);
     // Pasted with the line break and blanks a clipboard brings along.
     EXPECT_TRUE(DecodeShareCode("  " + code + "\r\n").has_value());
@@ -93,15 +92,16 @@ TEST(ShareCodeTest, EveryDamagedOrCutCodeIsRefused) {
       if (code[i] == other) continue;
       std::string damaged = code;
       damaged[i] = other;
-      std::string error;
-      EXPECT_FALSE(DecodeShareCode(damaged, &error).has_value()) << "changed at " << i << " to " << other;
-      EXPECT_FALSE(error.empty());
+      const auto decoded = DecodeShareCode(damaged);
+      EXPECT_FALSE(decoded.has_value()) << "changed at " << i << " to " << other;
+      EXPECT_EQ(decoded.reason(), FailReason::Malformed);
+      EXPECT_FALSE(decoded.message().empty());
     }
   }
   for (std::size_t length = 0; length < code.size(); ++length) {
-    std::string error;
-    EXPECT_FALSE(DecodeShareCode(code.substr(0, length), &error).has_value()) << "cut to " << length;
-    EXPECT_FALSE(error.empty());
+    const auto decoded = DecodeShareCode(code.substr(0, length));
+    EXPECT_FALSE(decoded.has_value()) << "cut to " << length;
+    EXPECT_FALSE(decoded.message().empty());
   }
 }
 
@@ -137,9 +137,9 @@ TEST(ShareCodeTest, RefusalsSayWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string error;
-    EXPECT_FALSE(DecodeShareCode(c.code, &error).has_value());
-    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    const auto decoded = DecodeShareCode(c.code);
+    EXPECT_FALSE(decoded.has_value());
+    EXPECT_NE(decoded.message().find(c.message), std::string::npos) << decoded.message();
   }
 }
 

@@ -236,9 +236,8 @@ TEST_F(BestReplayTest, ListShareCarriesYourOwnBestElseAProvenSolution) {
     Tap('C');
     backend().SetKeyHeld(vk::LeftCtrl, false);
     Frame();
-    std::string why;
-    const auto shared = DecodeShareCode(backend().GetClipboardText(), &why);
-    ASSERT_TRUE(shared.has_value()) << why;
+    const auto shared = DecodeShareCode(backend().GetClipboardText());
+    ASSERT_TRUE(shared.has_value()) << shared.message();
     EXPECT_EQ(shared->name, kLevel);
     EXPECT_EQ(shared->level.startText, "Detour|Left first.|");
     EXPECT_EQ(shared->solution, c.carried);

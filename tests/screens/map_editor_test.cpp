@@ -60,10 +60,7 @@ class MapEditorTest : public HeadlessFixture {
     ASSERT_EQ(SpriteBank.LoadSprite("BUTTON_IDLE", "button_idle.png", -1), 1);
     ASSERT_EQ(SpriteBank.LoadSprite("BUTTON_HOOVER", "button_hoover.png", -1), 1);
     MenuButton = TBUTTON::Create("BUTTON_IDLE", "BUTTON_HOOVER", "BUTTON_HOOVER", "BUTTON_SELECT");
-    ResetStickFade();
-    TGAMEOBJECT::RemoveAll();
-    ResetLevelGrid();
-    ResetMapEditor();
+    ResetGameGlobals();
     // The screens the editor switches to, as stand-ins.
     for (const char* other : {"MENUSTATE", "TESTSTATE"}) RegisterAppState(std::make_unique<StandIn>(), other);
     TMAPEDITORSTATE::Create();
@@ -79,6 +76,9 @@ class MapEditorTest : public HeadlessFixture {
 
   void TearDown() override {
     backend().onFlip = nullptr;
+    // The globals let go of this backend's pictures (the fade's) while it is
+    // still installed, so no handle reaches the next test's backend.
+    ResetGameGlobals();
     HeadlessFixture::TearDown();
   }
 
@@ -942,9 +942,8 @@ TEST_F(MapEditorFileTest, ShareCarriesYourOwnBestWhenYouHaveOne) {
     Frame();
     backend().SetKeyHeld(vk::LeftCtrl, false);
     Frame();
-    std::string why;
-    const auto shared = DecodeShareCode(backend().GetClipboardText(), &why);
-    ASSERT_TRUE(shared.has_value()) << why;
+    const auto shared = DecodeShareCode(backend().GetClipboardText());
+    ASSERT_TRUE(shared.has_value()) << shared.message();
     EXPECT_EQ(shared->solution, c.carried);
     ASSERT_GE(EditorMessage().size(), 2u);
     EXPECT_EQ(EditorMessage()[1] == "It carries your own best", c.carried.has_value());

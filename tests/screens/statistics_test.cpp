@@ -118,9 +118,9 @@ TEST_F(StatisticsTest, ABrokenFileReadsAsZerosAndIsMendedByTheNextStore) {
   std::filesystem::remove(StatisticsFile());
   std::filesystem::create_directories(StatisticsFile());
   EXPECT_EQ(ReadStatistics().moves, 0);
-  std::string why;
-  EXPECT_FALSE(AddStatistics({1, 0, 0, 0}, &why));
-  EXPECT_FALSE(why.empty());
+  const auto stored = AddStatistics({1, 0, 0, 0});
+  EXPECT_FALSE(stored);
+  EXPECT_FALSE(stored.message().empty());
 }
 
 TEST_F(StatisticsTest, StatusBarButtonsUndoRestartAndHint) {

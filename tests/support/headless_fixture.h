@@ -17,7 +17,6 @@
 #include "media/pointer.h"
 #include "media/sound_bank.h"
 #include "media/sprite_bank.h"
-#include "media/stick_fade.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 
@@ -83,16 +82,8 @@ inline HeadlessBackend& InstallFreshHeadless() {
   HeadlessBackend& backend = *owned;
   SetPlatformBackend(std::move(owned));
   EnableDebugLog(false);
-  liAppStates.clear();
-  strActiveState.clear();
-  NewAppState = nullptr;
-  strCursorID = "CURSOR";
-  iCursorRotation = 0;
-  iFrameCounter = 0;
-  iFramesPerSlice = 7;
-  iSliceStart = 0;
-  iGraphicsWidth = iGraphicsHeight = iFullScreen = iRefreshRate = 0;
-  FadeImage = 0;  // a handle of the backend just replaced
+  ResetAppGlobals();
+  ResetPointer();
   SpriteBank = std::move(*TSPRITEBANK::Create());
   SoundBank = std::move(*TSOUNDBANK::Create());
   return backend;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_states.h"
 #include "levels/level_text.h"
 #include "media/star_dust.h"
 #include "screens/map_editor_state.h"
@@ -77,14 +78,10 @@ class WorldFixture : public HeadlessFixture {
  protected:
   void SetUp() override {
     HeadlessFixture::SetUp();
-    TGAMEOBJECT::RemoveAll();
-    ResetLevelGrid();
-    ResetStarDust();
+    ResetGameGlobals();
   }
   void TearDown() override {
-    TGAMEOBJECT::RemoveAll();
-    ResetLevelGrid();
-    ResetStarDust();
+    ResetGameGlobals();
     HeadlessFixture::TearDown();
   }
 

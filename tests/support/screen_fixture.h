@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "game/game.h"
+#include "game/game_states.h"
 #include "levels/hiscore.h"
 #include "levels/level_grid.h"
 #include "levels/level_text.h"
@@ -67,24 +68,13 @@ class ScreenFixture : public HeadlessFixture {
       ASSERT_EQ(SoundBank.LoadSoundFX(entry.id, entry.file, 0), 1) << entry.id;
     }
     MenuButton = TBUTTON::Create("BUTTON_IDLE", "BUTTON_HOOVER", "BUTTON_HOOVER", "BUTTON_SELECT");
-    ResetStickFade();
-    TGAMEOBJECT::RemoveAll();
-    ResetLevelGrid();
-    ResetUnsavedHiscores();
-    ResetStarDust();
+    ResetGameGlobals();
     TSTARDUST::Create();
-    ResetTestStateGlobals();
-    ResetMenuGlobals();
-    ResetLevelSelectionGlobals();
-    ResetLevelPackSelectionGlobals();
     Flip(kFlipNoSync);  // a first frame for the fade to take its picture from
   }
 
   void TearDown() override {
-    TGAMEOBJECT::RemoveAll();
-    ResetUnsavedHiscores();
-    ResetStarDust();
-    ResetStickFade();
+    ResetGameGlobals();
     cwd_.reset();
     HeadlessFixture::TearDown();
   }

@@ -37,8 +37,8 @@ class ToolLevelFixture : public WorldFixture {
   // Writes a level drawn as text as a binary level file and returns its path.
   std::string Level(const std::string& name, const std::string& text) {
     const std::string path = dir_.File(name);
-    std::string why;
-    EXPECT_TRUE(WriteLevelFile(path, ParseTestLevel(text), LevelFileKind::Binary, &why)) << why;
+    const auto written = WriteLevelFile(path, ParseTestLevel(text), LevelFileKind::Binary);
+    EXPECT_TRUE(written) << written.message();
     return path;
   }
   TempDir dir_;

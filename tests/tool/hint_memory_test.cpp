@@ -56,6 +56,21 @@ std::vector<solver::RestState> RandomPositions(const solver::Level& model, int c
   return positions;
 }
 
+// A level drawn as text, and its resting position after the moves (direction codes).
+struct Reached {
+  solver::Grid grid;
+  solver::RestState from;
+};
+Reached PositionAfter(const char* text, const std::vector<int>& moves) {
+  Reached reached{SolverGridOf(ParseTestLevel(text)), {}};
+  const solver::Level model(reached.grid);
+  solver::Sim sim(model);
+  sim.Load(model.InitialState());
+  for (const int d : moves) sim.Apply(d);
+  reached.from = sim.Save();
+  return reached;
+}
+
 class HintMemoryTest : public HeadlessFixture {};
 
 // The nook level: pushing the crate left shuts the key in. The dead end is
@@ -92,7 +107,8 @@ TEST_F(HintMemoryTest, DeadEndsLearntStayDeadEnds) {
 
 // A search with every crystal that finds no way tells a dead end without a
 // second search only when no crystal was the reason: a crystal shut in (from
-// the start, or by a crate pushed in front of it) still leaves the way to the key.
+// the start, or by a crate pushed in front of it) still leaves the way to the
+// key, also after the level was learnt from its start.
 TEST_F(HintMemoryTest, CrystalsOutOfReachStillLeaveAWay) {
   struct Case {
     const char* text;
@@ -107,16 +123,18 @@ TEST_F(HintMemoryTest, CrystalsOutOfReachStillLeaveAWay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const solver::Grid grid = SolverGridOf(ParseTestLevel(c.text));
-    const solver::Level model(grid);
-    solver::Sim sim(model);
-    sim.Load(model.InitialState());
-    for (const int d : c.moves) sim.Apply(d);
-    const solver::RestState from = sim.Save();
-    for (const bool withMemory : {false, true}) {
+    const auto [grid, from] = PositionAfter(c.text, c.moves);
+    // Without a memory, with one, and with one learnt from the start ahead of the request.
+    for (const int memoryKind : {0, 1, 2}) {
       solver::HintMemory memory;
       solver::HintOptions options;
-      options.memory = withMemory ? &memory : nullptr;
+      options.memory = memoryKind > 0 ? &memory : nullptr;
+      if (memoryKind == 2) {
+        solver::HintOptions prepare = options;
+        prepare.learnThoroughly = true;
+        prepare.learnBeyond = solver::kPrepareBeyond;
+        solver::FindHint(grid, solver::Level(grid).InitialState(), prepare);
+      }
       for (int ask = 0; ask < 2; ++ask) {  // the second time with what the first learnt
         const solver::Hint hint = solver::FindHint(grid, from, options);
         EXPECT_EQ(hint.verdict, c.verdict);
@@ -150,12 +168,7 @@ TEST_F(HintMemoryTest, StuckBlocksEndTheLevelAtOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const solver::Grid grid = SolverGridOf(ParseTestLevel(c.text));
-    const solver::Level model(grid);
-    solver::Sim sim(model);
-    sim.Load(model.InitialState());
-    for (const int d : c.moves) ASSERT_EQ(sim.Apply(d).outcome, solver::Outcome::Rest);
-    const solver::RestState from = sim.Save();
+    const auto [grid, from] = PositionAfter(c.text, c.moves);
     const solver::Hint hint = solver::FindHint(grid, from);
     solver::SolveOptions plain;
     plain.allCrystals = false;
@@ -187,10 +200,9 @@ TEST_F(HintMemoryTest, LearntBoundsKeepEveryAnswerOnShippedLevels) {
   int compared = 0;
   for (const std::string& name : levels) {
     SCOPED_TRACE(name);
-    std::string error;
-    const auto data = ReadLevelFile((root / name).string(), LevelFileKind::Binary, &error);
+    const auto data = ReadLevelFile((root / name).string(), LevelFileKind::Binary);
     if (!data) {
-      ADD_FAILURE() << error;
+      ADD_FAILURE() << data.message();
       continue;
     }
     const solver::Grid grid = SolverGridOf(*data);

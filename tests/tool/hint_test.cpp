@@ -305,9 +305,8 @@ TEST_F(ShippedHintTest, HintsAlongEveryShippedSolution) {
       const std::string solution = ReadKnownSolution(pack, name);
       ASSERT_GT(par, 0) << "no par: run scripts/write_pars.sh";
       ASSERT_FALSE(solution.empty());
-      std::string error;
-      const auto data = ReadLevelFile((folder / name).string(), LevelFileKind::Binary, &error);
-      ASSERT_TRUE(data.has_value()) << error;
+      const auto data = ReadLevelFile((folder / name).string(), LevelFileKind::Binary);
+      ASSERT_TRUE(data.has_value()) << data.message();
       const solver::Grid grid = SolverGridOf(*data);
       const solver::Level model(grid);
       const auto known = solver::KnownSolution::Follow(grid, solution);

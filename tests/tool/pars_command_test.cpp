@@ -22,7 +22,7 @@ class ParsCommandTest : public HeadlessFixture {
     // Two steps right take the key, which ends the level.
     const LevelData level = ParseTestLevel("#####\n#P.K#\n#####\n");
     for (const char* name : names)
-      ASSERT_TRUE(WriteLevelFile((folder / name).string(), level, LevelFileKind::Binary, nullptr));
+      ASSERT_TRUE(WriteLevelFile((folder / name).string(), level, LevelFileKind::Binary));
   }
   std::vector<std::string> FilesIn(const fs::path& folder) const {
     std::vector<std::string> names;

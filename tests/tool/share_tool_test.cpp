@@ -103,8 +103,11 @@ TEST_F(ShareToolTest, CarriedSolutionsAreProvenOnTheRealObjects) {
     EXPECT_EQ(json["moves"], c.moves_made);
   }
   // The text form comes back as the same level.
-  EXPECT_EQ(ReadLevelFile(dir_.File("out.txt"), LevelFileKind::Text, nullptr),
-            ReadLevelFile(level, LevelFileKind::Binary, nullptr));
+  const auto text = ReadLevelFile(dir_.File("out.txt"), LevelFileKind::Text);
+  const auto binary = ReadLevelFile(level, LevelFileKind::Binary);
+  ASSERT_TRUE(text) << text.message();
+  ASSERT_TRUE(binary) << binary.message();
+  EXPECT_EQ(*text, *binary);
 }
 
 TEST_F(ShareToolTest, RefusedCodesLeaveNoFileAndNoOldFileChanged) {

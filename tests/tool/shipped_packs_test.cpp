@@ -42,9 +42,8 @@ std::vector<std::string> ShippedPacks() {
 // Plays the solution one command at a time on the real objects and in the
 // model, comparing everything after each command.
 void FollowSolution(HeadlessBackend& backend, const std::string& path, const std::string& solution) {
-  std::string error;
-  const auto data = ReadLevelFile(path, LevelFileKind::Binary, &error);
-  ASSERT_TRUE(data.has_value()) << error;
+  const auto data = ReadLevelFile(path, LevelFileKind::Binary);
+  ASSERT_TRUE(data.has_value()) << data.message();
   const solver::Level level(SolverGridOf(*data));
   solver::Sim sim(level);
   TGAMEOBJECT::RemoveAll();

@@ -43,8 +43,8 @@ class SolveCommandTest : public HeadlessFixture {
     const auto level = ParseLevelText(text);
     EXPECT_TRUE(level.has_value());
     const std::string path = dir_.File(name);
-    std::string error;
-    EXPECT_TRUE(WriteLevelFile(path, *level, LevelFileKindOf(path), &error)) << error;
+    const auto written = WriteLevelFile(path, *level, LevelFileKindOf(path));
+    EXPECT_TRUE(written) << written.message();
     return path;
   }
   TempDir dir_;

@@ -10,29 +10,27 @@
 
 namespace {
 
-std::optional<std::string> Refuse(std::string* error, const std::string& why) {
-  if (error != nullptr) *error = why;
-  return std::nullopt;
+// Why an open or read failed, from errno.
+Failure SystemFailure(int error) {
+  const FailReason reason = error == ENOENT || error == ENOTDIR ? FailReason::Missing
+                            : error == EISDIR                   ? FailReason::NotAFile
+                                                                : FailReason::Unreadable;
+  return Failure{reason, std::strerror(error)};
 }
 
-}  // namespace
-
-namespace {
-
 // Reads up to maxBytes; a longer file is refused, or cut when cut is set.
-std::optional<std::string> ReadRegular(const std::string& path, std::size_t maxBytes, bool cut,
-                                       std::string* error) {
-  if (path.empty()) return Refuse(error, "no file name");
+Outcome<std::string> ReadRegular(const std::string& path, std::size_t maxBytes, bool cut) {
+  if (path.empty()) return Failure{FailReason::Missing, "no file name"};
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return Refuse(error, std::strerror(errno));
+  if (fd < 0) return SystemFailure(errno);
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
-    return Refuse(error, "not a regular file");
+    return Failure{FailReason::NotAFile, "not a regular file"};
   }
   if (!cut && info.st_size > 0 && static_cast<std::size_t>(info.st_size) > maxBytes) {
     close(fd);
-    return Refuse(error, "larger than " + std::to_string(maxBytes) + " bytes");
+    return Failure{FailReason::TooLarge, "larger than " + std::to_string(maxBytes) + " bytes"};
   }
   std::string bytes;
   bytes.reserve(std::min(static_cast<std::size_t>(info.st_size), maxBytes + 1));
@@ -46,14 +44,14 @@ std::optional<std::string> ReadRegular(const std::string& path, std::size_t maxB
       if (errno == EINTR) continue;
       const int saved = errno;
       close(fd);
-      return Refuse(error, std::strerror(saved));
+      return SystemFailure(saved);
     }
     if (got == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
   close(fd);
   if (bytes.size() > maxBytes) {
-    if (!cut) return Refuse(error, "larger than " + std::to_string(maxBytes) + " bytes");
+    if (!cut) return Failure{FailReason::TooLarge, "larger than " + std::to_string(maxBytes) + " bytes"};
     bytes.resize(maxBytes);
   }
   return bytes;
@@ -61,12 +59,10 @@ std::optional<std::string> ReadRegular(const std::string& path, std::size_t maxB
 
 }  // namespace
 
-std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes,
-                                           std::string* error) {
-  return ReadRegular(path, maxBytes, false, error);
+Outcome<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes) {
+  return ReadRegular(path, maxBytes, false);
 }
 
-std::optional<std::string> ReadRegularFileStart(const std::string& path, std::size_t maxBytes,
-                                                std::string* error) {
-  return ReadRegular(path, maxBytes, true, error);
+Outcome<std::string> ReadRegularFileStart(const std::string& path, std::size_t maxBytes) {
+  return ReadRegular(path, maxBytes, true);
 }
