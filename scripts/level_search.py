@@ -4,7 +4,15 @@ moves one thing at a time and keeps every move after which `glenrow analyse`
 rates the level no worse (the checks of the level standard first, then more
 positions searched, more trap steps, more dead positions, a longer par).
 
-  scripts/level_search.py RECIPE FIRST_SEED MOVES OUT_DIR
+  scripts/level_search.py [--objective standard|challenge] RECIPE FIRST_SEED MOVES OUT_DIR
+
+The objective `standard` (the default) is the one above. The objective
+`challenge` looks for a pack's closing challenge: from a level (the recipe's
+`from`) it moves, adds and removes blocks and toggles walls, and keeps a move
+when the level meets every check and searches at least a million positions
+(`min_states`) with every reachable position inside analyse's cap (so that
+its trap steps are proven), and then when it has more trap steps. Below the
+million it climbs on the positions searched first.
 
 RECIPE is JSON (inline or a .json file) naming the room and what goes in it:
   tag        name prefix of the levels written (OUT_DIR/<tag>_<seed>.txt and .json)
@@ -23,9 +31,15 @@ RECIPE is JSON (inline or a .json file) naming the room and what goes in it:
   want       mechanics of `glenrow analyse` that earn a bonus (e.g. "roll")
   target_states  positions searched beyond which a level earns no more
   patience   moves without a gain before the search stops
+  maxpos     analyse's --max-positions while searching (challenge: 1 500 000,
+             the standard test's cap; beyond it trap steps are not proven)
+  add        (challenge) kinds of block a move may add or remove, e.g. "CB";
+             p_add how often it does
+  replace    (challenge) true when the level found takes the place of `from`
+             in its pack: `from` is then left out of the room comparison
 Each level found is printed with its figures; the caller picks, orders and
 names them and writes their info texts. Build the tool first (build/glenrow)."""
-import json, math, os, random, subprocess, sys, copy
+import json, math, os, random, shutil, subprocess, sys, tempfile, time, copy
 
 WT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 G = os.environ.get('GLENROW', os.path.join(WT, 'build', 'glenrow'))
@@ -218,6 +232,45 @@ def score(row, recipe):
     if row['par'] > recipe.get('max_par', 200):
         s -= 20
     return s
+
+
+def challenge_score(row, recipe):
+    """Every check met first, then a million positions searched with the whole
+    reachable space inside the cap, then the trap steps (proven ones only)."""
+    if not row or not row.get('solvable'):
+        return -1e9
+    s = -30.0 * len(checks(row))
+    s -= 100 * max(0.0, row['overlap'] - 0.85)
+    need = recipe.get('min_states', 1000000)
+    s += 30 * min(1.0, row['states'] / need)
+    if isinstance(row['reachable'], str):
+        # Too large to search whole: the trap steps are only a lower bound.
+        s -= 15
+    else:
+        s += recipe.get('trap_weight', 3) * min(row['trap_steps'], recipe.get('trap_cap', 24))
+    if row['par'] > recipe.get('max_par', 200):
+        s -= 20
+    return s
+
+
+def is_challenge(row, recipe):
+    return (row and row.get('solvable') and not checks(row) and row['states'] >= recipe.get('min_states', 1000000)
+            and not isinstance(row['reachable'], str) and row['trap_steps'] >= recipe.get('min_traps', 10))
+
+
+def add_or_remove(rng, M, recipe):
+    """Adds a block of a kind the recipe allows on a free cell, or takes one away."""
+    kinds = recipe.get('add', '')
+    blocks = [(x, y) for (x, y) in M.open_cells() if (M.o[y][x] or "-") in kinds and M.o[y][x] in "CSB" and (x, y) not in M.fixed]
+    if blocks and rng.random() < 0.4:
+        x, y = rng.choice(blocks)
+        M.o[y][x] = None
+        return M
+    c = rand_free(rng, M, '.~')
+    if c is None or c in M.fixed or not kinds:
+        return None
+    M.o[c[1]][c[0]] = rng.choice([k for k in kinds if k in 'CSB'] or ['C'])
+    return M
 
 
 def neighbours4(x, y):
@@ -441,6 +494,9 @@ def valid(L, recipe):
 
 def mutate(rng, L, recipe):
     M = copy.deepcopy(L)
+    if recipe.get('add') and rng.random() < recipe.get('p_add', 0.1):
+        M = add_or_remove(rng, M, recipe)
+        return M if M is not None and valid(M, recipe) else None
     op = rng.random()
     cells = M.open_cells()
     pm, pw, pi = recipe.get('p_move', 0.45), recipe.get('p_wall', 0.35), recipe.get('p_ice', 0.1)
@@ -516,18 +572,40 @@ def mutate(rng, L, recipe):
     return M
 
 
-def run(recipe, seed, iters, outdir, tag):
+def comparison_root(recipe):
+    """The folder whose Media/Levels the rooms are compared with: the recipe's
+    root, or for a level that replaces `from` a copy of the packs without it."""
+    if not recipe.get('replace'):
+        return recipe.get('root')
+    src = os.path.abspath(recipe['from'])
+    pack, name = os.path.basename(os.path.dirname(src)), os.path.splitext(os.path.basename(src))[0]
+    root = tempfile.mkdtemp(prefix='level_search_')
+    shutil.copytree(os.path.join(recipe.get('root') or WT, 'Media', 'Levels'), os.path.join(root, 'Media', 'Levels'))
+    os.remove(os.path.join(root, 'Media', 'Levels', pack, name))
+    return root
+
+
+def run(recipe, seed, iters, outdir, tag, objective='standard'):
+    global ROOT
     rng = random.Random(seed)
     outdir = os.path.abspath(outdir)
     os.makedirs(outdir, exist_ok=True)
     tmp = os.path.join(outdir, 'tmp_%s_%d.txt' % (tag, seed))
+    name = '%s_%d' % (tag, seed)
+    began = time.time()
+    challenge = objective == 'challenge'
+    rate = (lambda row: challenge_score(row, recipe)) if challenge else (lambda row: score(row, recipe))
+    maxpos = recipe.get('maxpos', 1500000 if challenge else 300000)
+    maxstates = 4000000 if challenge else 600000
     best = None
     if recipe.get('from'):
-        global ROOT
-        ROOT = recipe.get('root')
+        ROOT = comparison_root(recipe)
         L = parse_level(open(recipe['from']).read())
-        row = analyse(L, tmp, maxpos=recipe.get('maxpos', 300000))
-        best = (score(row, recipe), L, row)
+        row = analyse(L, tmp, maxpos=maxpos, maxstates=maxstates)
+        best = (rate(row), L, row)
+    elif challenge:
+        print('the challenge objective starts from a level: give the recipe a "from"', file=sys.stderr)
+        sys.exit(2)
     for attempt in range(0 if best else recipe.get('starts', 1500)):
         L = make_room(rng, recipe)
         L = populate(rng, L, recipe)
@@ -545,20 +623,25 @@ def run(recipe, seed, iters, outdir, tag):
         M = mutate(rng, best[1], recipe)
         if M is None:
             continue
-        row = analyse(M, tmp)
-        sc = score(row, recipe)
+        row = analyse(M, tmp, maxpos=maxpos, maxstates=maxstates)
+        sc = rate(row)
         if sc >= best[0]:
             if sc > best[0]:
                 stale = 0
+                if challenge:
+                    print('%5.0fs move %d: score %.1f states %d reachable %s traps %d overlap %.2f fails %s' % (
+                        time.time() - began, it, sc, row['states'], row['reachable'], row['trap_steps'], row['overlap'],
+                        sorted(checks(row))), flush=True)
+                    with open(os.path.join(outdir, name + '.best.txt'), 'w') as fh:
+                        fh.write(M.text())
             best = (sc, M, row)
         else:
             stale += 1
-        if stale > recipe.get('patience', 250):
+        if stale > recipe.get('patience', 60 if challenge else 250):
             break
     sc, L, row = best
-    final = analyse(L, tmp, maxpos=1500000, maxstates=4000000)
+    final = analyse(L, tmp, maxpos=max(maxpos, 1500000), maxstates=4000000)
     f = checks(final)
-    name = '%s_%d' % (tag, seed)
     with open(os.path.join(outdir, name + '.txt'), 'w') as fh:
         fh.write(L.text())
     with open(os.path.join(outdir, name + '.json'), 'w') as fh:
@@ -567,11 +650,24 @@ def run(recipe, seed, iters, outdir, tag):
     print(name, 'fails', sorted(f), 'par', final['par'], 'any', final['any'], 'states', final['states'],
           'reach', final['reachable'], 'dead', final['dead_share'], 'traps', final['trap_steps'],
           'idle', final['idle_blocks'], 'ov', final['overlap'], flush=True)
+    if challenge:
+        print('a closing challenge' if is_challenge(final, recipe) else 'not yet a closing challenge',
+              'after %.0f s' % (time.time() - began), flush=True)
     print(L.text(), flush=True)
+    if recipe.get('replace') and ROOT and ROOT.startswith(tempfile.gettempdir()):
+        shutil.rmtree(ROOT, ignore_errors=True)
 
 
 if __name__ == '__main__':
-    recipe = json.loads(open(sys.argv[1]).read()) if sys.argv[1].endswith('.json') else json.loads(sys.argv[1])
+    args = sys.argv[1:]
+    objective = 'standard'
+    if args and args[0] == '--objective':
+        objective = args[1]
+        args = args[2:]
+    if objective not in ('standard', 'challenge') or len(args) != 4:
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
+    recipe = json.loads(open(args[0]).read()) if args[0].endswith('.json') else json.loads(args[0])
     tag = recipe.get('tag', 'lv')
-    for seed in range(int(sys.argv[2]), int(sys.argv[2]) + int(recipe.get('count', 1))):
-        run(recipe, seed, int(sys.argv[3]), sys.argv[4], tag)
+    for seed in range(int(args[1]), int(args[1]) + int(recipe.get('count', 1))):
+        run(recipe, seed, int(args[2]), args[3], tag, objective)
