@@ -65,7 +65,8 @@ run_case() {  # name, settings, when (logo|menu), how (kill-x|term|int), expecte
   (cd "$run" && DISPLAY=$display SDL_AUDIODRIVER=dummy TIBBIT_NOTICE=stderr exec "$game" >"$run/out" 2>"$run/err") &
   gpid=$!
   local window=""
-  for _ in $(seq 100); do
+  # Up to 30 s, as the other window checks wait: a loaded machine starts slowly.
+  for _ in $(seq 300); do
     window=$(DISPLAY=$display xdotool search --name '^Tibbit Glenrow 2$' 2>/dev/null | head -1 || true)
     [ -n "$window" ] && break
     sleep 0.1
