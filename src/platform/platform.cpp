@@ -62,10 +62,17 @@ std::unique_ptr<SlicedWork> PlatformBackend::StartSlicedWork(SlicedWorkBody work
   return std::make_unique<WholeWork>(std::move(work));
 }
 
+namespace {
+int backendSerial = 0;
+}  // namespace
+
 std::unique_ptr<PlatformBackend> SetPlatformBackend(std::unique_ptr<PlatformBackend> backend) {
   std::swap(BackendSlot(), backend);
+  ++backendSerial;
   return backend;
 }
+
+int PlatformBackendSerial() { return backendSerial; }
 
 PlatformBackend& Platform() {
   auto& backend = BackendSlot();

@@ -151,6 +151,21 @@ class PlatformBackend {
   virtual int ImageHeight(ImageHandle image) const = 0;
   virtual int ImageFrames(ImageHandle image) const = 0;
 
+  // --- images drawn into (caches of what stays the same from frame to frame) ---
+  // A new image of the given size that drawing can go into; 0 when none can
+  // be made. Drawn like any image (one frame, not centred by auto mid-handles).
+  virtual ImageHandle CreateTargetImage(int width, int height) = 0;
+  // Where drawing goes from now on: into an image made by CreateTargetImage,
+  // or with 0 into the frame (as at start). Cls into an image clears it to
+  // transparent. Presents and grabs always take the frame.
+  virtual void SetDrawTarget(ImageHandle image) = 0;
+  virtual ImageHandle GetDrawTarget() const = 0;
+  // Whether an image made by CreateTargetImage still holds what was drawn
+  // into it: false until drawing first goes into it, and again whenever the
+  // graphics lose it (graphics reopened, the renderer's targets reset); the
+  // owner then draws it again.
+  virtual bool TargetImageReady(ImageHandle image) const = 0;
+
   // --- drawing, with the current state ---
   virtual void Cls() = 0;
   virtual void DrawImage(ImageHandle image, float x, float y, int frame) = 0;
@@ -257,6 +272,9 @@ class PlatformBackend {
 std::unique_ptr<PlatformBackend> SetPlatformBackend(std::unique_ptr<PlatformBackend> backend);
 PlatformBackend& Platform();
 bool HasPlatformBackend();
+// Counts the backends installed so far: handles kept from an earlier one
+// mean nothing to the current one.
+int PlatformBackendSerial();
 
 // Debug log: silent unless enabled (--debug or TIBBIT_DEBUG=1).
 void EnableDebugLog(bool on);
@@ -309,6 +327,10 @@ inline ImageHandle GrabLastFrame(int x, int y, int w, int h, int flags) {
   return Platform().GrabLastFrame(x, y, w, h, flags);
 }
 inline void FreeImage(ImageHandle image) { Platform().FreeImage(image); }
+inline ImageHandle CreateTargetImage(int w, int h) { return Platform().CreateTargetImage(w, h); }
+inline void SetDrawTarget(ImageHandle image) { Platform().SetDrawTarget(image); }
+inline ImageHandle GetDrawTarget() { return Platform().GetDrawTarget(); }
+inline bool TargetImageReady(ImageHandle image) { return Platform().TargetImageReady(image); }
 inline int ImageWidth(ImageHandle image) { return Platform().ImageWidth(image); }
 inline int ImageHeight(ImageHandle image) { return Platform().ImageHeight(image); }
 inline int ImageFrames(ImageHandle image) { return Platform().ImageFrames(image); }

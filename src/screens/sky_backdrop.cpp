@@ -2,6 +2,7 @@
 
 #include "media/sprite_bank.h"
 #include "platform/platform.h"
+#include "screens/frame_caches.h"
 #include "screens/game_options.h"
 
 namespace {
@@ -41,24 +42,7 @@ void UpdateSkyBackdrop(float& cloudX, float& logoAlpha, int& logoRising) {
 
 void RenderSkyBackdrop(float cloudX, float logoAlpha) {
   const int width = GraphicsWidth();
-  const int height = GraphicsHeight();
-  int cellWidth = 0;
-  int cellHeight = 0;
-  CloudCell(cellWidth, cellHeight);
-  if (cellWidth > 0 && cellHeight > 0) {
-    for (int i = 0; i <= width / cellWidth; ++i) {
-      for (int j = 0; j <= height / cellHeight; ++j) {
-        SpriteBank.QDraw("CLOUD2", static_cast<float>(i * cellWidth), static_cast<float>(j * cellHeight), 0);
-      }
-    }
-    SetAlpha(0.5f);
-    for (int i = -1; i <= width / cellWidth + 1; ++i) {
-      for (int j = 0; j <= height / cellHeight; ++j) {
-        SpriteBank.QDraw("CLOUD1", static_cast<float>(i * cellWidth) + cloudX,
-                         static_cast<float>(j * cellHeight), 0);
-      }
-    }
-  }
+  RenderClouds(cloudX);
   SetAlpha(1.0f);
   SpriteBank.QDraw("BACKGROUND_HILLS", static_cast<float>(width / 2), 480.0f, 0);
   SetAlpha(logoAlpha);

@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "screens/best_replay.h"
 #include "screens/editor_test_play.h"
+#include "screens/frame_caches.h"
 #include "screens/game_options.h"
 #include "screens/level_selection.h"
 #include "screens/map_editor_state.h"
@@ -508,23 +509,7 @@ int TTESTSTATE::OnRender() {
   const float w = static_cast<float>(width);
   const float h = static_cast<float>(height);
 
-  int cloudHeight = 0;
-  const int cloudWidth = CloudWidth(cloudHeight);
-  if (cloudWidth > 0 && cloudHeight > 0) {
-    for (int i = 0; i <= width / cloudWidth; ++i) {
-      for (int j = 0; j <= height / cloudHeight; ++j) {
-        SpriteBank.QDraw("CLOUD2", static_cast<float>(i * cloudWidth), static_cast<float>(j * cloudHeight),
-                         0);
-      }
-    }
-    SetAlpha(0.5f);
-    for (int i = -1; i <= width / cloudWidth + 1; ++i) {
-      for (int j = 0; j <= height / cloudHeight; ++j) {
-        SpriteBank.QDraw("CLOUD1", static_cast<float>(i * cloudWidth) + fCloudOffset,
-                         static_cast<float>(j * cloudHeight), 0);
-      }
-    }
-  }
+  RenderClouds(fCloudOffset);
   SetAlpha(1.0f);
   SetColor(255, 255, 255);
   RenderContrastSky();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings.h"
+#include "screens/frame_caches.h"
 #include "screens/game_options.h"
 #include "screens/sky_backdrop.h"
 #include "support/screen_fixture.h"
@@ -178,6 +179,7 @@ TEST_F(MenuStateTest, SpacePlaysTheHoverSoundOnly) {
 }
 
 TEST_F(MenuStateTest, FootTextsAndBackdrop) {
+  ForgetFrameCaches();  // this frame makes the sky's kept pictures
   Frame();
   const DrawCall* web = FindText(kMakerWebAddress);
   ASSERT_NE(web, nullptr);
@@ -191,12 +193,37 @@ TEST_F(MenuStateTest, FootTextsAndBackdrop) {
   EXPECT_NE(std::string(kRightsNotice).find("Fenwoldvellix"), std::string::npos);
   EXPECT_LE(630.0f + 0.7f * static_cast<float>(TextWidth(kRightsNotice)), 800.0f);
 
-  // 4 x 3 back clouds, 6 x 3 front clouds at half alpha, hills, then the logo.
-  EXPECT_EQ(ImageDraws("Media/Graphics/Clouds/Shiny_1.png").size(), 12u);
+  // 4 x 3 back clouds and 6 x 3 front clouds at half alpha, each layer made
+  // once as a kept picture (the front one a cloud wider than the screen and
+  // drawn a cloud left of the drift), then hills, then the logo.
+  const auto back = ImageDraws("Media/Graphics/Clouds/Shiny_1.png");
+  ASSERT_EQ(back.size(), 12u);
   const auto front = ImageDraws("Media/Graphics/Clouds/Shiny_0.png");
   ASSERT_EQ(front.size(), 18u);
   EXPECT_EQ(front[0].alpha, 0.5f);
-  EXPECT_EQ(front[0].x, -256.0f + fMenuCloudX);
+  EXPECT_EQ(front[0].x, 0.0f);
+  EXPECT_EQ(front[0].blend, BlendMode::Solid) << "the kept picture takes the tiles' alpha as it is";
+  ASSERT_NE(back[0].target, 0);
+  ASSERT_NE(front[0].target, 0);
+  EXPECT_EQ(ImageWidth(front[0].target), 800 + 256);
+  const auto keptDraws = [&](ImageHandle kept) {
+    std::vector<DrawCall> draws;
+    for (const auto& call : backend().DrawLog())
+      if (call.kind == DrawCall::Kind::Image && call.image == kept && call.target == 0) draws.push_back(call);
+    return draws;
+  };
+  ASSERT_EQ(keptDraws(back[0].target).size(), 1u);
+  const auto drift = keptDraws(front[0].target);
+  ASSERT_EQ(drift.size(), 1u);
+  EXPECT_EQ(drift[0].x, -256.0f + fMenuCloudX);
+  EXPECT_EQ(drift[0].alpha, 1.0f);
+  // The next frame draws the kept pictures only, the front one a pixel further.
+  backend().ClearDrawLog();
+  Frame();
+  EXPECT_TRUE(ImageDraws("Media/Graphics/Clouds/Shiny_1.png").empty());
+  EXPECT_TRUE(ImageDraws("Media/Graphics/Clouds/Shiny_0.png").empty());
+  ASSERT_EQ(keptDraws(front[0].target).size(), 1u);
+  EXPECT_EQ(keptDraws(front[0].target)[0].x, -256.0f + fMenuCloudX);
   const auto hills = ImageDraws("Media/Graphics/Background_Hills.png");
   ASSERT_EQ(hills.size(), 1u);
   EXPECT_EQ(hills[0].x, 400.0f);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -127,6 +129,82 @@ TEST_F(SdlBackendTest, DrawnColoursSurviveTheTextureLayout) {
     EXPECT_EQ(At(grab, 500, 500), kWhite);
     FreeImage(grab);
   }
+}
+
+// An image drawn into keeps what was drawn: tiles copied into it at half
+// strength and the image then drawn whole give the picture that the tiles
+// drawn at half strength give (within rounding); the picture is lost with the
+// graphics, and grabs take the frame even while drawing goes into an image.
+TEST_F(SdlBackendTest, ImagesDrawnIntoComposeLikeTheirTiles) {
+  ASSERT_TRUE(OpenGraphics(800, 600, 0, 60));
+  const std::string path = ::testing::TempDir() + "/glenrow-target-tile.png";
+  PixelImage tile;
+  tile.width = tile.height = 40;
+  tile.rgba.resize(40 * 40 * 4);
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      std::uint8_t* p = tile.Pixel(x, y);
+      p[0] = static_cast<std::uint8_t>(x * 6);
+      p[1] = static_cast<std::uint8_t>(y * 6);
+      p[2] = 200;
+      p[3] = static_cast<std::uint8_t>((x + y) * 3);  // see-through to nearly solid
+    }
+  }
+  ASSERT_TRUE(EncodePngFile(path, tile));
+  const ImageHandle image = LoadImage(path, 0);
+  ASSERT_NE(image, 0);
+
+  const auto frame = [&](bool kept) {
+    SetClearColor(30, 120, 90);
+    Cls();
+    SetColor(255, 255, 255);
+    if (kept) {
+      const ImageHandle picture = CreateTargetImage(200, 100);
+      EXPECT_FALSE(TargetImageReady(picture));
+      SetDrawTarget(picture);
+      EXPECT_TRUE(TargetImageReady(picture));
+      Cls();
+      SetBlend(BlendMode::Solid);
+      SetAlpha(0.5f);
+      for (int i = 0; i < 3; ++i) DrawImage(image, static_cast<float>(i * 40), 10.0f);
+      SetDrawTarget(0);
+      SetBlend(BlendMode::Alpha);
+      SetAlpha(1.0f);
+      DrawImage(picture, 100.0f, 200.0f);
+      return picture;
+    }
+    SetBlend(BlendMode::Alpha);
+    SetAlpha(0.5f);
+    for (int i = 0; i < 3; ++i) DrawImage(image, static_cast<float>(100 + i * 40), 210.0f);
+    return 0;
+  };
+  frame(false);
+  Flip(kFlipNoSync);
+  const ImageHandle direct = GrabLastFrame(0, 0, 800, 600, kImageDynamic);
+  const ImageHandle picture = frame(true);
+  // Drawing went into the image and the frame: the grab still shows the last frame.
+  const ImageHandle during = GrabLastFrame(0, 0, 800, 600, kImageDynamic);
+  Flip(kFlipNoSync);
+  const ImageHandle composed = GrabLastFrame(0, 0, 800, 600, kImageDynamic);
+  int worst = 0;
+  for (int y = 190; y < 320; ++y) {
+    for (int x = 90; x < 320; ++x) {
+      const Pixel a = At(direct, x, y);
+      const Pixel b = At(composed, x, y);
+      const Pixel c = At(during, x, y);
+      worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+      ASSERT_EQ(a, c) << "at " << x << ", " << y;
+    }
+  }
+  EXPECT_LE(worst, 2);
+  EXPECT_NE(At(direct, 120, 240), (Pixel{30, 120, 90})) << "the tiles show";
+
+  // New graphics: the picture must be drawn again.
+  EXPECT_TRUE(TargetImageReady(picture));
+  CloseGraphics();
+  ASSERT_TRUE(OpenGraphics(800, 600, 0, 60));
+  EXPECT_FALSE(TargetImageReady(picture));
+  std::remove(path.c_str());
 }
 
 }  // namespace

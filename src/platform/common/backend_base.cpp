@@ -11,6 +11,8 @@ std::string DescribeHandleFault(const HandleFaultReport& report) {
       return report.call + ": image " + handle + " was freed";
     case HandleFault::FrameOutOfRange:
       return report.call + ": image " + handle + " has no frame " + std::to_string(report.frame);
+    case HandleFault::NotATarget:
+      return report.call + ": image " + handle + " was not made to be drawn into";
     case HandleFault::UnknownFont:
       return report.call + ": no font has handle " + handle;
   }
@@ -109,8 +111,55 @@ BackendBase::Image* BackendBase::UseImageFrame(ImageHandle image, int frame, con
 
 void BackendBase::FreeImage(ImageHandle image) {
   if (UseImage(image, "FreeImage") == nullptr) return;
+  if (image == drawTarget_) SetDrawTarget(0);
   ImageFreed(image);
   images_.erase(image);
+}
+
+// --- images drawn into ----------------------------------------------------------
+
+ImageHandle BackendBase::CreateTargetImage(int width, int height) {
+  if (width <= 0 || height <= 0 || width > static_cast<int>(kMaxImageSide) ||
+      height > static_cast<int>(kMaxImageSide))
+    return 0;
+  Image image;
+  image.flags = kImageFiltered;
+  image.width = width;
+  image.height = height;
+  image.target = true;
+  PixelImage sized;
+  sized.width = width;
+  sized.height = height;
+  image.frames.push_back(std::move(sized));
+  const bool centred = autoMidHandle_;
+  autoMidHandle_ = false;
+  const ImageHandle handle = AddImage(std::move(image));
+  autoMidHandle_ = centred;
+  return handle;
+}
+
+void BackendBase::SetDrawTarget(ImageHandle image) {
+  if (image != 0) {
+    Image* found = UseImage(image, "SetDrawTarget");
+    if (found == nullptr) return;
+    if (!found->target) {
+      Fault(HandleFault::NotATarget, "SetDrawTarget", image);
+      return;
+    }
+    found->ready = true;
+  }
+  if (image == drawTarget_) return;
+  drawTarget_ = image;
+  DrawTargetChanged(image);
+}
+
+bool BackendBase::TargetImageReady(ImageHandle image) const {
+  const Image* found = UseImage(image, "TargetImageReady");
+  return found != nullptr && found->target && found->ready;
+}
+
+void BackendBase::TargetsLost() {
+  for (auto& [handle, image] : images_) image.ready = false;
 }
 
 int BackendBase::ImageWidth(ImageHandle image) const {

@@ -25,6 +25,7 @@ enum class HandleFault {
   UnknownImage,     // an image handle never issued
   FreedImage,       // an image handle used after FreeImage
   FrameOutOfRange,  // DrawImage of a frame the image does not have
+  NotATarget,       // SetDrawTarget of an image not made to be drawn into
   UnknownFont,      // SetFont of a font handle never issued
 };
 
@@ -57,6 +58,12 @@ class BackendBase : public PlatformBackend {
   std::string ImagePath(ImageHandle image) const;
   int ImageFlags(ImageHandle image) const;
   int LiveImageCount() const { return static_cast<int>(images_.size()); }
+
+  // --- images drawn into ---
+  ImageHandle CreateTargetImage(int width, int height) override;
+  void SetDrawTarget(ImageHandle image) final;
+  ImageHandle GetDrawTarget() const final { return drawTarget_; }
+  bool TargetImageReady(ImageHandle image) const final;
 
   // --- drawing state ---
   void SetColor(int r, int g, int b) final { state_.color = {r, g, b}; }
@@ -93,6 +100,8 @@ class BackendBase : public PlatformBackend {
     float handleX = 0, handleY = 0;  // the point drawn at (x, y)
     // One picture per frame; a picture known only by its size has no pixels.
     std::vector<PixelImage> frames;
+    bool target = false;  // made to be drawn into; its picture lives in the backend
+    bool ready = false;   // a target that holds what was drawn into it
   };
   struct DrawState {
     Rgb color;
@@ -119,6 +128,10 @@ class BackendBase : public PlatformBackend {
   Image* UseImageFrame(ImageHandle image, int frame, const char* call);
   // The image was freed: what the backend made of it goes too.
   virtual void ImageFreed(ImageHandle /*image*/) {}
+  // Drawing goes into another image (0: the frame) from now on.
+  virtual void DrawTargetChanged(ImageHandle /*image*/) {}
+  // The backend lost what every target image held: each must be drawn again.
+  void TargetsLost();
   // A call was refused by the handle rules.
   virtual void HandleFaulted(const HandleFaultReport& report) const;
 
@@ -137,6 +150,7 @@ class BackendBase : public PlatformBackend {
 
   std::map<ImageHandle, Image> images_;
   ImageHandle nextImage_ = 1;
+  ImageHandle drawTarget_ = 0;
   std::map<FontHandle, std::unique_ptr<GlyphFont>> fonts_;
   FontHandle nextFont_ = 1;
   FontHandle currentFont_ = 0;

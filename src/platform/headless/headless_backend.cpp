@@ -126,6 +126,9 @@ bool HeadlessBackend::OpenGraphics(int width, int height, int depth, int hertz) 
   hertz_ = hertz > 0 ? hertz : 60;
   ++openCount_;
   windowHandle_ = 0x1000 + static_cast<std::uint64_t>(openCount_);
+  // New graphics hold nothing that was drawn into images before.
+  SetDrawTarget(0);
+  TargetsLost();
   pacedBase_ = -1;
   pacedCount_ = 0;
   return true;
@@ -197,6 +200,7 @@ DrawCall HeadlessBackend::StateCall(DrawCall::Kind kind) const {
   call.scaleX = state_.scaleX;
   call.scaleY = state_.scaleY;
   call.blend = state_.blend;
+  call.target = GetDrawTarget();
   return call;
 }
 
@@ -208,8 +212,8 @@ void HeadlessBackend::Record(DrawCall call) {
 void HeadlessBackend::Cls() {
   DrawCall call = StateCall(DrawCall::Kind::Cls);
   call.color = state_.clearColor;
-  call.width = static_cast<float>(width_);
-  call.height = static_cast<float>(height_);
+  call.width = static_cast<float>(call.target != 0 ? ImageWidth(call.target) : width_);
+  call.height = static_cast<float>(call.target != 0 ? ImageHeight(call.target) : height_);
   Record(std::move(call));
 }
 

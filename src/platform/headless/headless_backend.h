@@ -35,7 +35,8 @@ struct DrawCall {
   float rotation = 0.0f;
   float scaleX = 1.0f, scaleY = 1.0f;
   BlendMode blend = BlendMode::Alpha;
-  int sync = 0;  // Flip only
+  ImageHandle target = 0;  // the image drawn into; 0 the frame
+  int sync = 0;            // Flip only
 };
 
 // Input of one frame. It takes effect when a frame is presented (as a real

@@ -531,6 +531,7 @@ SdlBackend::~SdlBackend() {
 
 bool SdlBackend::OpenGraphics(int width, int height, int depth, int hertz) {
   CloseGraphics();
+  SetDrawTarget(0);
   if (!StartVideo()) return false;
   width_ = width;
   height_ = height;
@@ -627,6 +628,7 @@ void SdlBackend::DestroyRenderer() {
   // make new textures on the next draw, so they survive a graphics restart.
   imageTextures_.clear();
   glyphTextures_.clear();
+  TargetsLost();
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
   target_ = white_ = nullptr;
@@ -698,8 +700,11 @@ bool SdlBackend::ReadLastFrame(PixelImage& frame) {
   // frame shown: read it there, which costs nothing on the frames that no
   // one grabs.
   if (!drawnSincePresent_) {
-    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(), width_ * 4) ==
-           0;
+    SDL_SetRenderTarget(renderer_, target_);
+    const int read =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(), width_ * 4);
+    SDL_SetRenderTarget(renderer_, CurrentTargetTexture());
+    return read == 0;
   }
   // Drawing has begun: the frame shown is left in the window, at the
   // window's scale. Read it there and sample it back to the graphics size.
@@ -710,7 +715,7 @@ bool SdlBackend::ReadLastFrame(PixelImage& frame) {
   std::vector<Uint8> shown(static_cast<std::size_t>(area.w) * area.h * 4);
   SDL_SetRenderTarget(renderer_, nullptr);
   const int read = SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGBA32, shown.data(), area.w * 4);
-  SDL_SetRenderTarget(renderer_, target_);
+  SDL_SetRenderTarget(renderer_, CurrentTargetTexture());
   if (read != 0) return false;
   for (int py = 0; py < height_; ++py) {
     const int sy = std::min(area.h - 1, py * area.h / height_);
@@ -731,6 +736,40 @@ void SdlBackend::ImageFreed(ImageHandle handle) {
   for (SDL_Texture* texture : it->second.textures)
     if (texture != nullptr) SDL_DestroyTexture(texture);
   imageTextures_.erase(it);
+}
+
+SDL_Texture* SdlBackend::MakeTargetTexture(int width, int height) {
+  if (renderer_ == nullptr) return nullptr;
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (texture == nullptr) return nullptr;
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  // A new target starts transparent.
+  SDL_Texture* drawingInto = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, texture);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+  SDL_SetRenderTarget(renderer_, drawingInto);
+  return texture;
+}
+
+SDL_Texture* SdlBackend::CurrentTargetTexture() {
+  const ImageHandle image = GetDrawTarget();
+  if (image == 0 || renderer_ == nullptr) return target_;
+  const Image* found = UseImage(image, "SetDrawTarget");
+  if (found == nullptr) return target_;
+  bool opaque = false;
+  SDL_Texture* texture = FrameTexture(image, *found, 0, opaque);
+  return texture != nullptr ? texture : target_;
+}
+
+void SdlBackend::DrawTargetChanged(ImageHandle) {
+  if (renderer_ != nullptr) SDL_SetRenderTarget(renderer_, CurrentTargetTexture());
+}
+
+void SdlBackend::MarkDrawn() {
+  if (GetDrawTarget() == 0) drawnSincePresent_ = true;
 }
 
 void SdlBackend::HandleFaulted(const HandleFaultReport& report) const {
@@ -762,7 +801,11 @@ SDL_Texture* SdlBackend::FrameTexture(ImageHandle handle, const Image& image, in
   }
   const auto index = static_cast<std::size_t>(frame);
   SDL_Texture*& texture = made.textures[index];
-  if (texture == nullptr) texture = MakeTexture(image.frames[index], (image.flags & kImageFiltered) != 0);
+  if (texture == nullptr && image.target) {
+    texture = MakeTargetTexture(image.width, image.height);
+  } else if (texture == nullptr) {
+    texture = MakeTexture(image.frames[index], (image.flags & kImageFiltered) != 0);
+  }
   opaque = made.opaque[index];
   return texture;
 }
@@ -795,7 +838,7 @@ void SdlBackend::DrawTexture(SDL_Texture* texture, float x, float y, float w, fl
   int flip = SDL_FLIP_NONE;
   if (state_.scaleX < 0) flip |= SDL_FLIP_HORIZONTAL;
   if (state_.scaleY < 0) flip |= SDL_FLIP_VERTICAL;
-  drawnSincePresent_ = true;
+  MarkDrawn();
   if (state_.rotation == 0.0f && flip == SDL_FLIP_NONE) {
     // Unturned: the plain copy, which SDL's software renderer blits in place
     // (its turning copy makes scratch pictures on every call).
@@ -811,10 +854,14 @@ void SdlBackend::DrawTexture(SDL_Texture* texture, float x, float y, float w, fl
 
 void SdlBackend::Cls() {
   if (renderer_ == nullptr) return;
-  drawnSincePresent_ = true;
+  MarkDrawn();
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   const Rgb& clear = state_.clearColor;
-  SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), 255);
+  if (GetDrawTarget() != 0) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  } else {
+    SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), 255);
+  }
   SDL_RenderClear(renderer_);
 }
 
@@ -836,7 +883,7 @@ void SdlBackend::DrawRect(float x, float y, float width, float height) {
     return;
   }
   // Unturned, a rectangle is a fill: no texture to sample.
-  drawnSincePresent_ = true;
+  MarkDrawn();
   const SDL_FRect area{x, y, width * std::fabs(state_.scaleX), height * std::fabs(state_.scaleY)};
   SetDrawColor();
   SDL_RenderFillRectF(renderer_, &area);
@@ -844,7 +891,7 @@ void SdlBackend::DrawRect(float x, float y, float width, float height) {
 
 void SdlBackend::DrawLine(float x1, float y1, float x2, float y2) {
   if (renderer_ == nullptr) return;
-  drawnSincePresent_ = true;
+  MarkDrawn();
   SetDrawColor();
   SDL_RenderDrawLineF(renderer_, x1, y1, x2, y2);
 }
@@ -941,7 +988,7 @@ void SdlBackend::Present() {
   SDL_SetTextureAlphaMod(target_, 255);
   SDL_RenderCopy(renderer_, target_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
-  SDL_SetRenderTarget(renderer_, target_);
+  SDL_SetRenderTarget(renderer_, CurrentTargetTexture());
   // The drawing surface keeps the frame just shown for GrabLastFrame until
   // the next frame draws.
   framePresented_ = true;
@@ -1097,6 +1144,16 @@ void SdlBackend::PollSystem() {
         break;
       case SDL_WINDOWEVENT:
         HandleWindowEvent(event);
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+        // What the images drawn into held is gone; their owners draw them again.
+        TargetsLost();
+        break;
+      case SDL_RENDER_DEVICE_RESET:
+        // Every texture is gone: images make theirs again on their next draw.
+        imageTextures_.clear();
+        glyphTextures_.clear();
+        TargetsLost();
         break;
 #ifdef __EMSCRIPTEN__
       case SDL_FINGERDOWN:

@@ -105,6 +105,7 @@ class SdlBackend : public BackendBase {
 
  protected:
   void ImageFreed(ImageHandle image) override;
+  void DrawTargetChanged(ImageHandle image) override;
   void HandleFaulted(const HandleFaultReport& report) const override;
   GlyphFont* TextFont() override;
 
@@ -132,6 +133,11 @@ class SdlBackend : public BackendBase {
   SDL_Texture* FrameTexture(ImageHandle handle, const Image& image, int frame, bool& opaque);
   SDL_Texture* GlyphTexture(GlyphFont& font, unsigned char character);
   SDL_Texture* MakeTexture(const PixelImage& pixels, bool filtered);
+  SDL_Texture* MakeTargetTexture(int width, int height);
+  // The texture drawing goes into: the frame's, or the image's being drawn into.
+  SDL_Texture* CurrentTargetTexture();
+  // Drawing went into the frame (not into an image): it no longer holds the frame shown.
+  void MarkDrawn();
   void DrawTexture(SDL_Texture* texture, float x, float y, float w, float h, float handleX, float handleY,
                    bool opaque);
   void Present();
