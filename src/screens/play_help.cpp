@@ -27,10 +27,13 @@ struct LevelHelp {
   std::optional<solver::KnownSolution> known;
   std::string pack;
   std::string file;
-  // Whether the worker was set to learn the level from its start (once the
-  // level is played), so that requests off the known solution are answered
-  // from what it learnt.
+  // Whether the worker was set to learn the level from its start: within a
+  // small cap as the level is played, so that most levels are learnt before
+  // the first request off the known solution, and in full once such a
+  // request is made (on the largest levels that takes seconds and a few
+  // hundred MB, which a player who never asks should not pay).
   bool learning = false;
+  bool learningFully = false;
 };
 
 std::optional<LevelHelp> help;
@@ -181,6 +184,11 @@ void Ask(Asked what, const solver::RestState& from) {
   // A check in the background has a small budget: it says nothing when it runs out.
   PlayHintWorker().Ask(level.grid, from, ++ticket,
                        what == Asked::Check ? kDeadEndCheckStates : solver::kHintStateCap);
+  // The checks after every move do not start the full learning.
+  if (what != Asked::Check && !level.learningFully) {
+    level.learningFully = true;
+    PlayHintWorker().Prepare(level.grid, level.level->InitialState(), solver::kPrepareStateCap);
+  }
 }
 
 // What a background check found: a calm notice when the level (or every
@@ -342,7 +350,7 @@ void UpdatePlayHelp() {
   // that even the first request off the known solution finds it learnt.
   if (!help->learning) {
     help->learning = true;
-    PlayHintWorker().Prepare(help->grid, help->level->InitialState());
+    PlayHintWorker().Prepare(help->grid, help->level->InitialState(), solver::kPrepareAtStartStateCap);
   }
   TakeAnswer();
   if (iWatching != 0) {

@@ -193,13 +193,13 @@ void HintWorker::Ask(const Grid& grid, const RestState& from, int ticket, long m
   wake_.notify_all();
 }
 
-void HintWorker::Prepare(const Grid& grid, const RestState& start) {
+void HintWorker::Prepare(const Grid& grid, const RestState& start, long maxStates) {
   // Without a thread of its own a search ahead would take the frames' time
   // while the player is not asking; the requests then learn for themselves.
   if (sliced_) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    preparation_ = Job{grid, start, 0, kPrepareStateCap};
+    preparation_ = Job{grid, start, 0, maxStates};
     // A preparation for a level left behind is of no more use.
     if (preparing_ && preparing_->code != grid.code) stopPreparing_ = true;
     if (!preparer_.joinable()) preparer_ = std::thread([this] { RunPreparations(); });
@@ -230,7 +230,17 @@ bool HintWorker::Busy() const {
   return pending_.has_value() || running_;
 }
 
-std::unique_ptr<HintMemory> HintWorker::RunPreparation(const Job& job) {
+int HintWorker::Preparations() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return preparations_;
+}
+
+bool HintWorker::Preparing() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return preparation_.has_value() || preparing_.has_value();
+}
+
+std::unique_ptr<HintMemory> HintWorker::RunPreparation(const Job& job, bool& whole) {
   auto memory = std::make_unique<HintMemory>();
   HintOptions options;
   options.maxStates = job.maxStates;
@@ -238,8 +248,11 @@ std::unique_ptr<HintMemory> HintWorker::RunPreparation(const Job& job) {
   options.memory = memory.get();
   options.learnThoroughly = true;
   options.learnBeyond = kPrepareBeyond;
+  whole = false;
   try {
-    FindHint(job.grid, job.from, options);
+    const Hint learnt = FindHint(job.grid, job.from, options);
+    // Each of its searches stays under the cap when the whole is under it.
+    whole = learnt.states < job.maxStates;
   } catch (const std::bad_alloc&) {
     return nullptr;  // requests go on learning for themselves
   }
@@ -316,16 +329,22 @@ void HintWorker::RunPreparations() {
     if (stop_) return;
     const Job job = std::move(*preparation_);
     preparation_.reset();
-    if (preparedFor_ && preparedFor_->code == job.grid.code) continue;
+    // Learnt already: whole, or as far as this cap goes.
+    if (preparedFor_ && preparedFor_->code == job.grid.code &&
+        (preparedCap_ == 0 || preparedCap_ >= job.maxStates))
+      continue;
     preparing_ = job.grid;
     stopPreparing_ = false;
+    ++preparations_;
     lock.unlock();
-    std::unique_ptr<HintMemory> learnt = RunPreparation(job);
+    bool whole = false;
+    std::unique_ptr<HintMemory> learnt = RunPreparation(job, whole);
     lock.lock();
     preparing_.reset();
     if (learnt) {
       prepared_ = std::move(learnt);
       preparedFor_ = job.grid;
+      preparedCap_ = whole ? 0 : job.maxStates;
     }
   }
 }

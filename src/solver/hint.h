@@ -32,6 +32,10 @@ inline constexpr long kHintStateCap = 3'000'000;
 // few dozen states.
 inline constexpr int kPrepareBeyond = 30;
 inline constexpr long kPrepareStateCap = 5'000'000;
+// The learning a level starts with as it is played: enough to learn most
+// levels whole, while on the largest it stays near 100 MB; the full learning
+// follows the first request off the known solution.
+inline constexpr long kPrepareAtStartStateCap = 1'000'000;
 // How much nicer than the game the thread that learns ahead runs (where the
 // system keeps a niceness per thread).
 inline constexpr int kPrepareNice = 10;
@@ -125,7 +129,12 @@ class HintWorker {
   // what it learnt. Requests of the same level share what each search learnt.
   // Not where searches run in slices: there it would take the frames' time
   // while nobody asks.
-  void Prepare(const Grid& grid, const RestState& start);
+  // A level learnt whole is not learnt again; one whose learning ran out of
+  // its cap is learnt again when asked with a larger cap.
+  void Prepare(const Grid& grid, const RestState& start, long maxStates = kPrepareStateCap);
+  // Learning searches run so far, and whether one is waiting or running.
+  int Preparations() const;
+  bool Preparing() const;
   // The answer to the newest request, once, when it is ready.
   std::optional<Hint> Take(int* ticket);
   // Ends the current search and forgets every request.
@@ -145,8 +154,9 @@ class HintWorker {
   };
   void Run();
   void RunPreparations();
-  // What a preparation learnt, or null when it was stopped or not needed.
-  std::unique_ptr<HintMemory> RunPreparation(const Job& job);
+  // What a preparation learnt, or null when it was stopped or not needed;
+  // whole tells whether it stayed under its cap.
+  std::unique_ptr<HintMemory> RunPreparation(const Job& job, bool& whole);
   Hint Search(const Job& job, std::function<void()> pause);
   void Finish(const Job& job, Hint hint);
   void RunSlice();
@@ -164,6 +174,8 @@ class HintWorker {
   // What the last preparation learnt, until the request thread takes it over.
   std::unique_ptr<HintMemory> prepared_;
   std::optional<Grid> preparedFor_;  // the level last prepared
+  long preparedCap_ = 0;             // its cap, or 0 when it learnt the level whole
+  int preparations_ = 0;
   std::atomic<bool> stopPreparing_{false};
   std::optional<Grid> preparing_;  // the level a preparation runs for
   std::optional<std::pair<int, Hint>> done_;

@@ -232,6 +232,47 @@ TEST_F(HintTest, WorkerAnswersBesideItsPreparation) {
   EXPECT_EQ(hint->allCrystals, cold.allCrystals);
 }
 
+// Learning ahead runs once per level and cap: a learning that ran out of its
+// cap is taken up again only when asked with a larger one, and a level learnt
+// whole is never learnt again (level play asks twice: a small cap as the
+// level starts, the full one at the first request off the known solution).
+TEST_F(HintTest, LearningAheadRepeatsOnlyWhatRanOutOfItsCap) {
+  const solver::Grid wide = SolverGridOf(ParseTestLevel(kWideLevel));
+  const solver::RestState wideStart = solver::Level(wide).InitialState();
+  const solver::Grid small = SolverGridOf(ParseTestLevel(R"(
+#######
+#P...K#
+#######
+)"));
+  const solver::RestState smallStart = solver::Level(small).InitialState();
+  solver::HintWorker worker(false);
+  const auto settle = [&worker] {
+    for (int i = 0; i < 20000 && worker.Preparing(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(worker.Preparing());
+  };
+  struct Step {
+    const char* what;
+    bool wideLevel;
+    long cap;
+    int preparationsAfter;
+  };
+  const Step steps[] = {
+      {"the wide level within a small cap", true, 200, 1},
+      {"the same cap again: learnt as far as it goes", true, 200, 1},
+      {"a smaller cap: nothing more to learn", true, 100, 1},
+      {"a larger cap: learnt again", true, 2000, 2},
+      {"a small level", false, 1000, 3},
+      {"the small level, learnt whole, with a larger cap", false, solver::kPrepareStateCap, 3},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    worker.Prepare(step.wideLevel ? wide : small, step.wideLevel ? wideStart : smallStart, step.cap);
+    settle();
+    EXPECT_EQ(worker.Preparations(), step.preparationsAfter);
+  }
+}
+
 // A search that shares its thread with the frames is handed back often, and
 // the pauses change nothing of what it finds.
 TEST_F(HintTest, SearchPausesAlongTheWay) {
