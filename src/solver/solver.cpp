@@ -1045,7 +1045,7 @@ void KeyPacking::Unpack(const std::uint64_t* packed, std::uint8_t* key) const {
     return value & ((std::uint64_t{1} << bits) - 1);
   };
   for (int f = 0; f < cellFields_; ++f) {
-    const std::uint16_t cell = cellOf_[get(cellBits_)];
+    const std::uint16_t cell = cellOf_[static_cast<std::size_t>(get(cellBits_))];
     key[2 * f] = static_cast<std::uint8_t>(cell & 0xFF);
     key[2 * f + 1] = static_cast<std::uint8_t>(cell >> 8);
   }
