@@ -67,6 +67,10 @@ ImageHandle BackendBase::AddImage(Image image) {
     image.handleX = static_cast<float>(image.width / 2);
     image.handleY = static_cast<float>(image.height / 2);
   }
+  return StoreImage(std::move(image));
+}
+
+ImageHandle BackendBase::StoreImage(Image image) {
   const ImageHandle handle = nextImage_++;
   images_.emplace(handle, std::move(image));
   return handle;
@@ -131,11 +135,7 @@ ImageHandle BackendBase::CreateTargetImage(int width, int height) {
   sized.width = width;
   sized.height = height;
   image.frames.push_back(std::move(sized));
-  const bool centred = autoMidHandle_;
-  autoMidHandle_ = false;
-  const ImageHandle handle = AddImage(std::move(image));
-  autoMidHandle_ = centred;
-  return handle;
+  return StoreImage(std::move(image));  // never centred
 }
 
 void BackendBase::SetDrawTarget(ImageHandle image) {

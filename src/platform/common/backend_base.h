@@ -120,6 +120,8 @@ class BackendBase : public PlatformBackend {
   virtual std::optional<PixelImage> ReadPicture(const std::string& path);
   // A new handle for the image, centred first when auto mid-handles are on.
   ImageHandle AddImage(Image image);
+  // A new handle for the image as it is.
+  ImageHandle StoreImage(Image image);
   // The image a call on the handle may use; nullptr when the rules refuse it
   // (a fault is reported unless the handle is 0).
   const Image* UseImage(ImageHandle image, const char* call) const;
