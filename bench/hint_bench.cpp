@@ -263,10 +263,11 @@ bool WayHolds(const solver::Grid& grid, const solver::RestState& from, const sol
 // A hint from a reached position, as level play asks it off the known path:
 // "reachable" with nothing learnt before, "prepared" after the level's start
 // was searched. The time is the process's processor time (every thread the
-// search uses).
+// search uses) until the answer is handed out; whole_ms also counts the
+// learning from the search that follows it.
 void Reachable(benchmark::State& state, const ReachedPosition* position, bool prepared) {
   solver::Hint hint;
-  double cpu = 0.0;
+  double cpu = 0.0, whole = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     solver::HintMemory memory;
@@ -278,10 +279,15 @@ void Reachable(benchmark::State& state, const ReachedPosition* position, bool pr
     }
     solver::HintOptions options;
     options.memory = prepared ? &memory : nullptr;
+    double answerAt = -1.0;
+    // Level play hands the answer out as soon as it is known, while the
+    // search goes on learning from it.
+    options.answered = [&answerAt](const solver::Hint&) { answerAt = ProcessCpuSeconds(); };
     state.ResumeTiming();
     const double before = ProcessCpuSeconds();
     hint = solver::FindHint(position->level->grid, position->state, options);
-    cpu = ProcessCpuSeconds() - before;
+    whole = ProcessCpuSeconds() - before;
+    cpu = answerAt >= 0.0 ? answerAt - before : whole;
     benchmark::DoNotOptimize(hint.remaining);
   }
   state.counters["states"] = static_cast<double>(hint.states);
@@ -292,7 +298,8 @@ void Reachable(benchmark::State& state, const ReachedPosition* position, bool pr
        << "\tcpu_ms " << cpu * 1000.0 << "\tanswer " << static_cast<int>(hint.verdict) << " "
        << hint.allCrystals << " " << hint.remaining << " "
        << (hint.next >= 0 ? solver::kCommandLetters[hint.next] : '-') << "\tstates " << hint.states
-       << "\tway " << (WayHolds(position->level->grid, position->state, hint) ? "holds" : "FAILS");
+       << "\tway " << (WayHolds(position->level->grid, position->state, hint) ? "holds" : "FAILS")
+       << "\twhole_ms " << whole * 1000.0;
   reachedLines.push_back(line.str());
 }
 

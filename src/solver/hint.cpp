@@ -46,6 +46,30 @@ Hint FindHint(const Grid& grid, const RestState& from, const HintOptions& option
     memory->any.Clear();
     memory->prepared = false;
   }
+  // The hint from the search with every crystal and, when that found no way,
+  // the search for any way (null until it has run).
+  auto compose = [&](const SolveResult& all, const SolveResult* any) {
+    Hint h;
+    h.states = all.states + (any != nullptr ? any->states : 0);
+    h.peakBytes = std::max(all.peakBytes, any != nullptr ? any->peakBytes : std::size_t{0});
+    h.allCrystals = all.solvable;
+    const SolveResult& found = any != nullptr ? *any : all;
+    if (any != nullptr) h.crystalsUnsettled = all.gaveUp;
+    if (found.solvable) {
+      h.verdict = Hint::Verdict::Finish;
+      h.remaining = found.moves;
+      h.commands = found.solution;
+      h.next = found.solution.empty() ? -1 : DirectionOf(found.solution.front());
+    } else {
+      h.verdict = found.outOfMemory ? Hint::Verdict::TooLarge
+                  : found.gaveUp    ? Hint::Verdict::GaveUp
+                                    : Hint::Verdict::DeadEnd;
+    }
+    return h;
+  };
+  // Whether the search with every crystal settles the answer by itself.
+  auto settlesAlone = [](const SolveResult& all) { return all.solvable || all.noWayAtAll; };
+
   SolveOptions solve;
   solve.start = &from;
   solve.maxStates = options.maxStates;
@@ -57,40 +81,36 @@ Hint FindHint(const Grid& grid, const RestState& from, const HintOptions& option
   solve.learnThoroughly = options.learnThoroughly;
   solve.learnBeyond = options.learnBeyond;
   solve.learntAny = memory != nullptr ? &memory->any : nullptr;
+  if (options.answered) {
+    solve.settled = [&](const SolveResult& all) {
+      if (!cancelled() && settlesAlone(all)) options.answered(finish(compose(all, nullptr)));
+    };
+  }
   const SolveResult all = Solve(grid, solve);
   solve.learntAny = nullptr;
-  hint.states = all.states;
-  hint.peakBytes = all.peakBytes;
   if (cancelled()) {
     hint.verdict = Hint::Verdict::Cancelled;
+    hint.states = all.states;
+    hint.peakBytes = all.peakBytes;
     return finish(hint);
   }
-  SolveResult found = all;
-  hint.allCrystals = all.solvable;
-  if (!all.solvable && !all.noWayAtAll) {
-    // No way with every crystal (or none found within the cap): any way at all.
-    solve.allCrystals = false;
-    solve.learnt = memory != nullptr ? &memory->any : nullptr;
-    found = Solve(grid, solve);
-    hint.states += found.states;
-    hint.peakBytes = std::max(hint.peakBytes, found.peakBytes);
-    if (cancelled()) {
-      hint.verdict = Hint::Verdict::Cancelled;
-      return finish(hint);
-    }
-    hint.crystalsUnsettled = all.gaveUp;
+  if (settlesAlone(all)) return finish(compose(all, nullptr));
+  // No way with every crystal (or none found within the cap): any way at all.
+  solve.allCrystals = false;
+  solve.learnt = memory != nullptr ? &memory->any : nullptr;
+  if (options.answered) {
+    solve.settled = [&](const SolveResult& any) {
+      if (!cancelled()) options.answered(finish(compose(all, &any)));
+    };
   }
-  if (found.solvable) {
-    hint.verdict = Hint::Verdict::Finish;
-    hint.remaining = found.moves;
-    hint.commands = found.solution;
-    hint.next = found.solution.empty() ? -1 : DirectionOf(found.solution.front());
-  } else {
-    hint.verdict = found.outOfMemory ? Hint::Verdict::TooLarge
-                   : found.gaveUp    ? Hint::Verdict::GaveUp
-                                     : Hint::Verdict::DeadEnd;
+  const SolveResult any = Solve(grid, solve);
+  if (cancelled()) {
+    hint.verdict = Hint::Verdict::Cancelled;
+    hint.states = all.states + any.states;
+    hint.peakBytes = std::max(all.peakBytes, any.peakBytes);
+    return finish(hint);
   }
-  return finish(hint);
+  return finish(compose(all, &any));
 }
 
 // --- known solutions -----------------------------------------------------------
@@ -275,6 +295,8 @@ Hint HintWorker::Search(const Job& job, std::function<void()> pause) {
   options.cancel = &cancel_;
   options.memory = &memory_;
   options.pause = std::move(pause);
+  // The player has the answer while the searches still learn from it.
+  options.answered = [this, &job](const Hint& hint) { Publish(job, hint); };
   try {
     return FindHint(job.grid, job.from, options);
   } catch (const std::bad_alloc&) {
@@ -286,11 +308,21 @@ Hint HintWorker::Search(const Job& job, std::function<void()> pause) {
 }
 
 // Called with the lock not held.
+void HintWorker::Publish(const Job& job, const Hint& hint) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (hint.verdict != Hint::Verdict::Cancelled && job.ticket == newest_ && !published_) {
+    done_.emplace(job.ticket, hint);
+    published_ = true;
+  }
+}
+
+// Called with the lock not held.
 void HintWorker::Finish(const Job& job, Hint hint) {
   std::lock_guard<std::mutex> lock(mutex_);
   running_ = false;
-  if (hint.verdict != Hint::Verdict::Cancelled && job.ticket == newest_)
+  if (hint.verdict != Hint::Verdict::Cancelled && job.ticket == newest_ && !published_)
     done_.emplace(job.ticket, std::move(hint));
+  published_ = false;
 }
 
 void HintWorker::Run() {

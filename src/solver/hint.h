@@ -80,6 +80,10 @@ struct HintOptions {
   // Learn all a search can teach (see SolveOptions::learnThoroughly).
   bool learnThoroughly = false;
   int learnBeyond = 0;  // see SolveOptions::learnBeyond
+  // With memory: called with the answer as soon as it is known, while the
+  // searches still learn from what they saw (FindHint then returns the same
+  // answer, its time and memory those of the whole).
+  std::function<void(const Hint&)> answered;
 };
 
 // Searches from a resting state of the level: the fewest moves with every
@@ -158,6 +162,8 @@ class HintWorker {
   // whole tells whether it stayed under its cap.
   std::unique_ptr<HintMemory> RunPreparation(const Job& job, bool& whole);
   Hint Search(const Job& job, std::function<void()> pause);
+  // Hands out the answer before its search ends (once per request).
+  void Publish(const Job& job, const Hint& hint);
   void Finish(const Job& job, Hint hint);
   void RunSlice();
 
@@ -184,6 +190,7 @@ class HintWorker {
   bool held_ = false;
   bool stop_ = false;
   int newest_ = 0;
+  bool published_ = false;  // the running search's answer was handed out before it ended
   std::thread thread_;
   std::thread preparer_;
 };

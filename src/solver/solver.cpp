@@ -371,6 +371,7 @@ class DoorsCanOpen {
       }
     }
     reach_.assign(cells, 0);
+    tileOf_.assign(cells, -1);
     for (int t = 0; t < tiles; ++t) {
       const int x = level.tileX(t);
       const int y = level.tileY(t);
@@ -380,6 +381,7 @@ class DoorsCanOpen {
         continue;
       const std::uint64_t bit = std::uint64_t{1} << t;
       needed_ |= bit;
+      tileOf_[Level::AreaIndex(x, y)] = static_cast<std::int8_t>(t);
       // Back from the tile: a block reaches cell (x, y) from (x - dx, y - dy)
       // when the cell behind that one is open too.
       std::vector<std::pair<int, int>> queue{{x, y}};
@@ -398,6 +400,32 @@ class DoorsCanOpen {
     }
     active_ = needed_ != 0;
   }
+
+  // The tiles a block must still enter before the doors can open, when the
+  // player has to pass them (some required item left lies beyond them): each
+  // tile neither checked as covered nor under a block now. 0 otherwise.
+  std::uint64_t ToEnter(const std::uint8_t* key, const int* left, int n) const {
+    if (!active_) return 0;
+    const std::uint8_t* tiles = key + tileOffset_;
+    std::uint64_t checked = 0;
+    for (int b = 0; b < tileBytes_; ++b) checked |= std::uint64_t{tiles[b]} << (8 * b);
+    const std::uint64_t open = needed_ & ~checked;
+    if (open == 0 || std::popcount(checked) >= tiles_) return 0;
+    const int player = key[0] | (key[1] << 8);
+    const int room = player < static_cast<int>(room_.size()) ? room_[player] : -1;
+    if (room < 0) return 0;
+    bool beyond = false;
+    for (int a = 0; a < n && !beyond; ++a) beyond = room_[itemCells_[left[a]]] != room;
+    if (!beyond) return 0;
+    std::uint64_t under = 0;
+    for (int i = 0; i < blocks_; ++i) {
+      const int cell = key[2 + 2 * i] | (key[3 + 2 * i] << 8);
+      if (cell == 0xFFFF || cell >= static_cast<int>(tileOf_.size())) continue;
+      if (tileOf_[cell] >= 0) under |= std::uint64_t{1} << tileOf_[cell];
+    }
+    return open & ~under;
+  }
+  std::uint64_t needed() const { return active_ ? needed_ : 0; }
 
   // False when the doors are shut, some of the required items left (left,
   // indices into the item cells) lie beyond them, and the blocks can no
@@ -458,6 +486,7 @@ class DoorsCanOpen {
   int blocks_;  // blocks in the key
   std::vector<int> itemCells_;
   bool active_ = false;
+  std::vector<std::int8_t> tileOf_;  // by area index: the needed tile there, or -1
   int tileOffset_ = 0, tileBytes_ = 0, tiles_ = 0;
   std::uint64_t needed_ = 0;          // tiles a block must cover
   std::vector<int> room_;             // by area index; -1 for walls and doors
@@ -486,12 +515,16 @@ class MovesBound {
     const int n = static_cast<int>(required_.size());
     distance_.assign(n, std::vector<std::uint16_t>(kAreaWidth * kAreaHeight, kFar));
     for (int j = 0; j < n; ++j) Spread(level, j);
+    nodes_ = n;
     between_.assign(n * n, kFar);
     for (int a = 0; a < n; ++a)
       for (int b = 0; b < n; ++b) between_[a * n + b] = distance_[a][cells_[b]];
     left_.resize(n);
     best_.resize(n + 1);
-    if (blocksStuck && !doorsShut_) cover_.emplace(level, sim, cells_);
+    if (blocksStuck && !doorsShut_) {
+      cover_.emplace(level, sim, cells_);
+      AddTileRegions(level);
+    }
   }
 
   // kFar when some item can never be reached.
@@ -509,9 +542,20 @@ class MovesBound {
     if (n == 0) return 0;
     if (nearest >= kFar) return kFar;
     if (cover_ && !cover_->CanOpen(key, left_.data(), n)) return kFar;
+    const int items = n;
+    if (!regions_.empty()) {
+      // The player must stand where a step can bring a block onto each tile
+      // still to be entered before the doors open: those places join the tree.
+      for (std::uint64_t rest = cover_->ToEnter(key, left_.data(), items); rest != 0; rest &= rest - 1) {
+        const int node = regionNode_[std::countr_zero(rest)];
+        left_[n++] = node;
+        nearest = std::min<std::uint32_t>(nearest, distance_[node][player]);
+      }
+      if (nearest >= kFar) return kFar;
+    }
     // The walk to the first item, then a tree that joins all of them (Prim).
     std::uint32_t total = nearest;
-    const int size = static_cast<int>(required_.size());
+    const int size = nodes_;
     best_[0] = 0;
     for (int a = 1; a < n; ++a) best_[a] = between_[left_[0] * size + left_[a]];
     for (int done = 1; done < n; ++done) {
@@ -534,6 +578,87 @@ class MovesBound {
   static constexpr std::uint32_t kFar = 0xFFFF;
 
  private:
+  // Every move of a step goes the player's way, and whatever it moves moves
+  // that way too, in one line ahead of the player (a push, a row, a slide, a
+  // roll, a block handing its move on). So a block enters a tile only in a
+  // step that starts with the player in line behind it, two or more cells
+  // back, with no wall between: the places from which each tile can be
+  // entered, and the moves from every cell into the nearest of them.
+  void AddTileRegions(const Level& level) {
+    const std::uint64_t needed = cover_->needed();
+    if (needed == 0) return;
+    const int items = nodes_;
+    std::vector<int> tiles;
+    for (std::uint64_t rest = needed; rest != 0; rest &= rest - 1) tiles.push_back(std::countr_zero(rest));
+    const int n = items + static_cast<int>(tiles.size());
+    regionNode_.assign(64, -1);
+    std::vector<std::vector<int>> places(tiles.size());
+    for (std::size_t k = 0; k < tiles.size(); ++k) {
+      const int t = tiles[k];
+      regionNode_[t] = items + static_cast<int>(k);
+      const int tx = level.tileX(t);
+      const int ty = level.tileY(t);
+      for (int d = 0; d < 4; ++d) {
+        int x = tx - kDx[d];
+        int y = ty - kDy[d];
+        if (!Level::InArea(x, y) || level.WallAt(x, y)) continue;  // where the block comes from
+        for (x -= kDx[d], y -= kDy[d]; Level::InArea(x, y) && !level.WallAt(x, y); x -= kDx[d], y -= kDy[d])
+          places[k].push_back(Level::AreaIndex(x, y));
+      }
+      distance_.push_back(SpreadFrom(level, places[k]));
+    }
+    std::vector<std::uint32_t> between(n * n, kFar);
+    for (int a = 0; a < n; ++a) {
+      for (int b = 0; b < n; ++b) {
+        if (a < items && b < items) {
+          between[a * n + b] = between_[a * items + b];
+          continue;
+        }
+        // Either way round, from the nearest place of one to the other.
+        std::uint32_t w = kFar;
+        const std::vector<int> at_a = a < items ? std::vector<int>{cells_[a]} : places[a - items];
+        for (const int c : at_a) w = std::min<std::uint32_t>(w, distance_[b][c]);
+        const std::vector<int> at_b = b < items ? std::vector<int>{cells_[b]} : places[b - items];
+        for (const int c : at_b) w = std::min<std::uint32_t>(w, distance_[a][c]);
+        between[a * n + b] = w;
+      }
+    }
+    between_.swap(between);
+    nodes_ = n;
+    regions_ = std::move(tiles);
+    left_.resize(n);
+    best_.resize(n + 1);
+  }
+
+  // Moves from every cell of the area into the nearest of the cells given,
+  // around the walls.
+  std::vector<std::uint16_t> SpreadFrom(const Level& level, const std::vector<int>& starts) const {
+    std::vector<std::uint16_t> dist(kAreaWidth * kAreaHeight, kFar);
+    std::vector<int> queue;
+    for (const int c : starts) {
+      if (dist[c] == kFar && !Closed(level, c / kAreaHeight - kMargin, c % kAreaHeight - kMargin)) {
+        dist[c] = 0;
+        queue.push_back(c);
+      }
+    }
+    for (std::size_t q = 0; q < queue.size(); ++q) {
+      const int c = queue[q];
+      const int x = c / kAreaHeight - kMargin;
+      const int y = c % kAreaHeight - kMargin;
+      if (dist[c] != 0 && Closed(level, x, y)) continue;
+      for (int d = 0; d < 4; ++d) {
+        const int nx = x + kDx[d];
+        const int ny = y + kDy[d];
+        if (!Level::InArea(nx, ny)) continue;
+        const int nc = Level::AreaIndex(nx, ny);
+        if (dist[nc] != kFar) continue;
+        dist[nc] = static_cast<std::uint16_t>(dist[c] + 1);
+        queue.push_back(nc);
+      }
+    }
+    return dist;
+  }
+
   // Moves from every cell of the area into the item's cell, around the walls.
   void Spread(const Level& level, int j) {
     auto& dist = distance_[j];
@@ -573,7 +698,10 @@ class MovesBound {
   std::vector<int> required_;  // indices into Level::items()
   std::vector<int> cells_;
   std::vector<std::vector<std::uint16_t>> distance_;
-  std::vector<std::uint32_t> between_;
+  std::vector<std::uint32_t> between_;  // nodes_ x nodes_: the items', then the tiles' places
+  int nodes_ = 0;
+  std::vector<int> regions_;     // the tiles with places, in node order
+  std::vector<int> regionNode_;  // by tile: its node, or -1
   std::vector<int> left_;
   std::vector<std::uint32_t> best_;
 };
@@ -630,17 +758,24 @@ class Search {
 
     const bool noWay =
         options_.allCrystals && !gaveUp_ && bestCost_ == kNone && !sawEnd_ && !crystalsDecided_;
-    if (learnt_ != nullptr && !gaveUp_) Learn(noWay ? options_.learntAny : nullptr);
     result.noWayAtAll = noWay;
     result.gaveUp = gaveUp_;
     result.states = expanded_;
     result.stored = store_.size();
-    result.peakBytes = store_.bytes() + peakLive_ * sizeof(std::uint32_t) + lessonBytes_;
     if (bestCost_ != kNone) {
       result.solvable = true;
       result.moves = static_cast<int>(bestCost_);
       result.solution = PathTo(bestParent_) + kCommandLetters[bestCommand_];
     }
+    if (learnt_ != nullptr && !gaveUp_) {
+      // The answer is ready before the lessons are drawn from it.
+      if (options_.settled) {
+        result.peakBytes = store_.bytes() + peakLive_ * sizeof(std::uint32_t);
+        options_.settled(result);
+      }
+      Learn(noWay ? options_.learntAny : nullptr);
+    }
+    result.peakBytes = store_.bytes() + peakLive_ * sizeof(std::uint32_t) + lessonBytes_;
   }
 
  private:

@@ -92,6 +92,8 @@ struct SolveProgress {
   double seconds = 0.0;
 };
 
+struct SolveResult;
+
 struct SolveOptions {
   bool allCrystals = true;  // a solution must collect every crystal
   // States expanded at most; the table of states seen is sized from it.
@@ -120,6 +122,10 @@ struct SolveOptions {
   // way at all. A state they hold as a dead end is one for every goal, and a
   // search that settles without any way at all teaches them so too.
   LearntBounds* learntAny = nullptr;
+  // With learnt: called once the search has settled (not when it gave up or
+  // was ended), with its result, before it learns from what it saw; the
+  // result Solve returns then says the same.
+  std::function<void(const SolveResult&)> settled;
   // Leave out states whose blocks can no longer cover the target tiles that
   // keep the doors to a required item shut (hints; the figures of a level's
   // own search stay those of the walk's bound alone).

@@ -4,10 +4,12 @@
 // without the memory: the same verdict and moves still needed, and the way
 // given holds in the model.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "levels/level_file.h"
@@ -292,6 +294,136 @@ TEST_F(HintMemoryTest, LearntBoundsKeepEveryAnswerOnShippedLevels) {
     }
   }
   EXPECT_GT(compared, 60);
+}
+
+// While a door stands between the player and the key, every tile not yet
+// covered needs a block brought onto it first, by a step the player starts in
+// line behind it: hints count those places in their bound. The answers stay
+// those of the walk's bound alone, on a fixture and from random positions of
+// every shipped level with doors and tiles whose searches stay small.
+TEST_F(HintMemoryTest, TilesStillToCoverKeepEveryAnswer) {
+  // The crate goes to the far corner before the door opens.
+  const char* kCorner = R"(
+#########
+#o......#
+#.......#
+#...C...#
+#P......#
+####D####
+####K####
+#########
+)";
+  for (const std::vector<int>& moves : {std::vector<int>{}, std::vector<int>{1, 1, 1, 0}, std::vector<int>{0, 0, 0}}) {
+    const auto [grid, from] = PositionAfter(kCorner, moves);
+    const solver::Hint hint = solver::FindHint(grid, from);
+    solver::SolveOptions plain;
+    plain.start = &from;
+    const solver::SolveResult walk = solver::Solve(grid, plain);
+    ASSERT_TRUE(walk.solvable);
+    EXPECT_EQ(hint.verdict, solver::Hint::Verdict::Finish);
+    EXPECT_EQ(hint.remaining, walk.moves);
+    ExpectWayHolds(grid, from, hint);
+  }
+
+  const std::filesystem::path root = SourceDir() / "Media" / "Levels";
+  int compared = 0;
+  for (const auto& pack : std::filesystem::directory_iterator(root)) {
+    if (!pack.is_directory() || pack.path().filename() == "User Levels") continue;
+    for (const auto& file : std::filesystem::directory_iterator(pack.path())) {
+      const auto data = ReadLevelFile(file.path().string(), LevelFileKind::Binary);
+      if (!data) continue;
+      const solver::Grid level = SolverGridOf(*data);
+      const solver::Level model(level);
+      bool doors = false;
+      for (const auto& object : model.objects()) doors = doors || object.kind == Kind::Door;
+      if (!doors || model.tileCount() == 0) continue;
+      // Levels whose search from the start stays small.
+      solver::SolveOptions first;
+      first.maxStates = 20'000;
+      if (solver::Solve(level, first).gaveUp) continue;
+      SCOPED_TRACE(file.path().string());
+      for (const solver::RestState& position : RandomPositions(model, 4, static_cast<unsigned>(compared + 7))) {
+        solver::HintOptions small;
+        small.maxStates = 100'000;
+        const solver::Hint fast = solver::FindHint(level, position, small);
+        solver::SolveOptions options;
+        options.start = &position;
+        options.maxStates = 100'000;
+        solver::SolveResult all = solver::Solve(level, options);
+        if (fast.verdict == solver::Hint::Verdict::GaveUp || fast.crystalsUnsettled || all.gaveUp) continue;
+        EXPECT_EQ(fast.allCrystals, all.solvable);
+        if (!all.solvable) {
+          options.allCrystals = false;
+          all = solver::Solve(level, options);
+          if (all.gaveUp) continue;
+        }
+        EXPECT_EQ(fast.verdict == solver::Hint::Verdict::Finish, all.solvable);
+        EXPECT_EQ(fast.remaining, all.solvable ? all.moves : 0);
+        ExpectWayHolds(level, position, fast);
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 60);
+}
+
+// With a memory, the answer is handed out as soon as it is known and before
+// the searches learn from what they saw: once, the same as the one returned,
+// also when it comes from the second search (no way with every crystal) or
+// is a dead end. A worker hands it out once too.
+TEST_F(HintMemoryTest, AnswerComesBeforeTheLearning) {
+  struct Case {
+    const char* text;
+    std::vector<int> moves;
+    solver::Hint::Verdict verdict;
+    bool allCrystals;
+    bool learnsAfter;  // the search that answers learns something from it
+  };
+  const Case cases[] = {
+      {"#######\n#..#.K#\n#.C#D##\n#P...o#\n#.....#\n#######\n", {}, solver::Hint::Verdict::Finish, true, true},
+      // The crystal is shut in: the answer comes from the second search.
+      {"#####\n#*#K#\n#.C.#\n#P..#\n#####\n", {1, 1, 0, 3}, solver::Hint::Verdict::Finish, false, false},
+      {"#####\n#K#.#\n#.C.#\n#P..#\n#####\n", {1, 1, 0, 3}, solver::Hint::Verdict::DeadEnd, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto [grid, from] = PositionAfter(c.text, c.moves);
+    solver::HintMemory memory;
+    solver::HintOptions options;
+    options.memory = &memory;
+    std::vector<solver::Hint> answers;
+    std::size_t learntWhenAnswered = 0;
+    options.answered = [&](const solver::Hint& hint) {
+      answers.push_back(hint);
+      learntWhenAnswered = memory.all.size() + memory.any.size();
+    };
+    const solver::Hint hint = solver::FindHint(grid, from, options);
+    EXPECT_EQ(hint.verdict, c.verdict);
+    EXPECT_EQ(hint.allCrystals, c.allCrystals);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].verdict, hint.verdict);
+    EXPECT_EQ(answers[0].allCrystals, hint.allCrystals);
+    EXPECT_EQ(answers[0].remaining, hint.remaining);
+    EXPECT_EQ(answers[0].commands, hint.commands);
+    EXPECT_EQ(answers[0].states, hint.states);
+    if (c.learnsAfter) {
+      EXPECT_LT(learntWhenAnswered, memory.all.size() + memory.any.size()) << "learnt after the answer";
+    }
+
+    solver::HintWorker worker(false);
+    worker.Ask(grid, from, 1);
+    std::optional<solver::Hint> taken;
+    int ticket = 0;
+    for (int wait = 0; wait < 5000 && !taken; ++wait) {
+      taken = worker.Take(&ticket);
+      if (!taken) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(taken->verdict, c.verdict);
+    EXPECT_EQ(taken->remaining, hint.remaining);
+    for (int wait = 0; wait < 5000 && worker.Busy(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(worker.Take(&ticket).has_value()) << "handed out once";
+  }
 }
 
 }  // namespace
