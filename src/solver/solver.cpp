@@ -964,17 +964,34 @@ class Search {
     const std::vector<std::uint32_t> ways =
         thorough_ && bestCost_ != kNone ? FewestToEnd(&anyWay) : std::vector<std::uint32_t>();
     LearntBounds* anyDeadEnds = deadEnds != nullptr ? deadEnds : options_.learntAny;
-    for (std::uint32_t s = 0; s < store_.size(); ++s) {
-      if (!store_.closed(s)) continue;
-      if (deadEnds != nullptr || (anyDeadEnds != nullptr && !anyWay.empty() && !anyWay[s]))
-        anyDeadEnds->Raise(store_.key(s), store_.Hash(store_.key(s)), MovesBound::kFar);
-      // (A state learnt beyond the best way may have cost more than it.)
+    auto deadForAny = [&](std::uint32_t s) {
+      return deadEnds != nullptr || (anyDeadEnds != nullptr && !anyWay.empty() && !anyWay[s]);
+    };
+    // (A state learnt beyond the best way may have cost more than it.)
+    auto boundOf = [&](std::uint32_t s) {
       std::uint32_t bound = bestCost_ == kNone            ? MovesBound::kFar
                             : store_.cost(s) >= bestCost_ ? 0
                                                           : bestCost_ - store_.cost(s);
       if (!ways.empty()) bound = std::max(bound, ways[s]);
-      if (bound <= store_.bound(s) && store_.bound(s) != StateStore::kBoundUnknown) continue;
-      learnt_->Raise(store_.key(s), store_.Hash(store_.key(s)), bound);
+      return bound;
+    };
+    auto beatsHeld = [&](std::uint32_t s, std::uint32_t bound) {
+      return bound > store_.bound(s) || store_.bound(s) == StateStore::kBoundUnknown;
+    };
+    // The tables grow once for everything learnt here, not doubling by doubling.
+    std::size_t dead = 0, raised = 0;
+    for (std::uint32_t s = 0; s < store_.size(); ++s) {
+      if (!store_.closed(s)) continue;
+      dead += deadForAny(s) ? 1 : 0;
+      raised += beatsHeld(s, boundOf(s)) ? 1 : 0;
+    }
+    if (dead > 0) anyDeadEnds->Reserve(anyDeadEnds->size() + dead);
+    learnt_->Reserve(learnt_->size() + raised);
+    for (std::uint32_t s = 0; s < store_.size(); ++s) {
+      if (!store_.closed(s)) continue;
+      if (deadForAny(s)) anyDeadEnds->Raise(store_.key(s), store_.Hash(store_.key(s)), MovesBound::kFar);
+      const std::uint32_t bound = boundOf(s);
+      if (beatsHeld(s, bound)) learnt_->Raise(store_.key(s), store_.Hash(store_.key(s)), bound);
     }
     if (thorough_) learnt_->Fit();
   }
@@ -1202,13 +1219,27 @@ void LearntBounds::Clear() {
   std::vector<std::uint16_t>().swap(bounds_);
 }
 
+bool LearntBounds::SameKey(std::size_t slot) const {
+  const std::uint64_t* held = &keys_[slot * static_cast<std::size_t>(words_)];
+  if (words_ == 1) return held[0] == scratch_[0];
+  for (int w = 0; w < words_; ++w)
+    if (held[w] != scratch_[static_cast<std::size_t>(w)]) return false;
+  return true;
+}
+
 std::uint32_t LearntBounds::Get(const std::uint8_t* key, std::uint64_t hash) const {
   if (slots_ == 0 || !packing_->Pack(key, scratch_.data())) return 0;
   for (std::size_t i = Home(hash, slots_);; i = i + 1 == slots_ ? 0 : i + 1) {
     if (bounds_[i] == 0) return 0;
-    if (std::equal(scratch_.begin(), scratch_.end(), keys_.begin() + static_cast<std::ptrdiff_t>(i * words_)))
-      return bounds_[i];
+    if (SameKey(i)) return bounds_[i];
   }
+}
+
+void LearntBounds::Reserve(std::size_t states) {
+  if (!packing_) return;
+  // Room for them all at the fill growing keeps, made once.
+  const std::size_t slots = states * 10 / 7 + 1;
+  if (slots > slots_) Resize(std::max<std::size_t>(1024, slots));
 }
 
 void LearntBounds::Raise(const std::uint8_t* key, std::uint64_t hash, std::uint32_t bound) {
@@ -1216,14 +1247,13 @@ void LearntBounds::Raise(const std::uint8_t* key, std::uint64_t hash, std::uint3
   if ((size_ + 1) * 10 > slots_ * 7) Grow();
   const std::uint16_t b = static_cast<std::uint16_t>(std::min<std::uint32_t>(bound, 0xFFFF));
   for (std::size_t i = Home(hash, slots_);; i = i + 1 == slots_ ? 0 : i + 1) {
-    const auto slot = keys_.begin() + static_cast<std::ptrdiff_t>(i * words_);
     if (bounds_[i] == 0) {
-      std::copy(scratch_.begin(), scratch_.end(), slot);
+      std::copy(scratch_.begin(), scratch_.end(), keys_.begin() + static_cast<std::ptrdiff_t>(i * words_));
       bounds_[i] = b;
       ++size_;
       return;
     }
-    if (std::equal(scratch_.begin(), scratch_.end(), slot)) {
+    if (SameKey(i)) {
       bounds_[i] = std::max(bounds_[i], b);
       return;
     }

@@ -65,6 +65,8 @@ class LearntBounds {
   }
   // Keeps the larger of the bound held and this one.
   void Raise(const std::uint8_t* key, std::uint64_t hash, std::uint32_t bound);
+  // Makes room for this many keys at once (before many are raised).
+  void Reserve(std::size_t states);
   // Sets the level's key layout; a table of another layout is emptied first.
   void UseLayout(const Level& level, const Sim& sim);
   void Clear();
@@ -74,6 +76,7 @@ class LearntBounds {
  private:
   void Grow();
   void Resize(std::size_t slots);
+  bool SameKey(std::size_t slot) const;  // whether the slot holds the key in scratch_
   std::size_t Home(std::uint64_t hash, std::size_t slots) const {
     return static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * slots) >> 64);
   }

@@ -313,7 +313,8 @@ TEST_F(HintMemoryTest, TilesStillToCoverKeepEveryAnswer) {
 ####K####
 #########
 )";
-  for (const std::vector<int>& moves : {std::vector<int>{}, std::vector<int>{1, 1, 1, 0}, std::vector<int>{0, 0, 0}}) {
+  for (const std::vector<int>& moves :
+       {std::vector<int>{}, std::vector<int>{1, 1, 1, 0}, std::vector<int>{0, 0, 0}}) {
     const auto [grid, from] = PositionAfter(kCorner, moves);
     const solver::Hint hint = solver::FindHint(grid, from);
     solver::SolveOptions plain;
@@ -342,7 +343,8 @@ TEST_F(HintMemoryTest, TilesStillToCoverKeepEveryAnswer) {
       first.maxStates = 20'000;
       if (solver::Solve(level, first).gaveUp) continue;
       SCOPED_TRACE(file.path().string());
-      for (const solver::RestState& position : RandomPositions(model, 4, static_cast<unsigned>(compared + 7))) {
+      for (const solver::RestState& position :
+           RandomPositions(model, 4, static_cast<unsigned>(compared + 7))) {
         solver::HintOptions small;
         small.maxStates = 100'000;
         const solver::Hint fast = solver::FindHint(level, position, small);
@@ -380,7 +382,11 @@ TEST_F(HintMemoryTest, AnswerComesBeforeTheLearning) {
     bool learnsAfter;  // the search that answers learns something from it
   };
   const Case cases[] = {
-      {"#######\n#..#.K#\n#.C#D##\n#P...o#\n#.....#\n#######\n", {}, solver::Hint::Verdict::Finish, true, true},
+      {"#######\n#..#.K#\n#.C#D##\n#P...o#\n#.....#\n#######\n",
+       {},
+       solver::Hint::Verdict::Finish,
+       true,
+       true},
       // The crystal is shut in: the answer comes from the second search.
       {"#####\n#*#K#\n#.C.#\n#P..#\n#####\n", {1, 1, 0, 3}, solver::Hint::Verdict::Finish, false, false},
       {"#####\n#K#.#\n#.C.#\n#P..#\n#####\n", {1, 1, 0, 3}, solver::Hint::Verdict::DeadEnd, false, true},
@@ -421,7 +427,8 @@ TEST_F(HintMemoryTest, AnswerComesBeforeTheLearning) {
     ASSERT_TRUE(taken.has_value());
     EXPECT_EQ(taken->verdict, c.verdict);
     EXPECT_EQ(taken->remaining, hint.remaining);
-    for (int wait = 0; wait < 5000 && worker.Busy(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int wait = 0; wait < 5000 && worker.Busy(); ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_FALSE(worker.Take(&ticket).has_value()) << "handed out once";
   }
 }
