@@ -857,7 +857,7 @@ class Search {
       if (r.outcome == Outcome::Completed) {
         if (thorough_) {
           const bool crystalsOk = !options_.allCrystals || sim_.crystalsCollected() >= level_.crystalsTotal();
-          moves_.push_back({s, crystalsOk ? kGoal : kGoalWithout, static_cast<std::uint32_t>(r.moves)});
+          Record(s, crystalsOk ? kGoal : kGoalWithout, static_cast<std::uint32_t>(r.moves));
         }
         Finish(s, d, static_cast<std::uint32_t>(totals[d]), totalWaits[d]);
         continue;
@@ -866,7 +866,7 @@ class Search {
       sim_.SaveKey(key);
       if (KeysEqual(key, here_.data(), keyWords_)) continue;
       if (parentKey != nullptr && KeysEqual(key, parentKey, keyWords_)) {
-        if (thorough_) moves_.push_back({s, parent, static_cast<std::uint32_t>(r.moves)});
+        if (thorough_) Record(s, parent, static_cast<std::uint32_t>(r.moves));
         continue;
       }
       moveCost[d] = static_cast<std::uint32_t>(r.moves);
@@ -885,7 +885,7 @@ class Search {
       const std::uint32_t total = static_cast<std::uint32_t>(totals[d]);
       bool added = false;
       const std::uint32_t t = store_.Intern(key, hashes[d], &added);
-      if (thorough_) moves_.push_back({s, t, moveCost[d]});
+      if (thorough_) Record(s, t, moveCost[d]);
       if (!added) {
         // Learnt bounds can be larger for a state than for the one before
         // it, so a state expanded already may turn out to have a shorter way:
@@ -1007,17 +1007,6 @@ class Search {
     const std::uint32_t n = store_.size();
     constexpr std::uint32_t kUnset = 0xFFFFFFFFu;
     std::vector<std::uint32_t> value(n, kUnset);
-    // The moves into each state, grouped by the state they lead to.
-    std::vector<std::uint32_t> first(n + 1, 0);
-    for (const Move& m : moves_)
-      if (m.to < kGoalWithout) ++first[m.to + 1];
-    for (std::uint32_t s = 0; s < n; ++s) first[s + 1] += first[s];
-    std::vector<std::uint32_t> into(first[n]);
-    {
-      std::vector<std::uint32_t> at(first.begin(), first.end() - 1);
-      for (std::uint32_t k = 0; k < moves_.size(); ++k)
-        if (moves_[k].to < kGoalWithout) into[at[moves_[k].to]++] = k;
-    }
     std::vector<std::vector<std::uint32_t>> buckets;
     auto offer = [&](std::uint32_t s, std::uint32_t v) {
       if (v >= value[s]) return;
@@ -1025,21 +1014,38 @@ class Search {
       if (buckets.size() <= v) buckets.resize(v + 1);
       buckets[v].push_back(s);
     };
+    // The moves that end the level seed the values (and the ways at all);
+    // the others are found through the state they lead to.
+    std::vector<std::uint32_t> ends;  // states with a move that ends the level
+    std::vector<std::uint32_t> first(n + 1, 0);
+    for (const Move m : moves_) {
+      if (m.to() < kGoalWithout) {
+        ++first[m.to() + 1];
+        continue;
+      }
+      if (m.to() == kGoal) offer(m.from(), m.cost());
+      ends.push_back(m.from());
+    }
+    for (std::uint32_t s = 0; s < n; ++s) first[s + 1] += first[s];
+    std::vector<std::uint32_t> into(first[n]);
+    {
+      std::vector<std::uint32_t> at(first.begin(), first.end() - 1);
+      for (std::uint32_t k = 0; k < moves_.size(); ++k)
+        if (moves_[k].to() < kGoalWithout) into[at[moves_[k].to()]++] = k;
+    }
     for (std::uint32_t s = 0; s < n; ++s) {
       if (store_.closed(s)) continue;
       std::uint32_t b = store_.cost(s) == kNone ? StateStore::kBoundUnknown : store_.bound(s);
       if (b == StateStore::kBoundUnknown) b = BoundOf(store_.key(s), store_.Hash(store_.key(s)));
       if (b < MovesBound::kFar) offer(s, b);
     }
-    for (const Move& m : moves_)
-      if (m.to == kGoal) offer(m.from, m.moves);
     for (std::uint32_t v = 0; v < buckets.size(); ++v) {
       for (std::size_t k = 0; k < buckets[v].size(); ++k) {
         const std::uint32_t s = buckets[v][k];
         if (value[s] != v) continue;
         for (std::uint32_t e = first[s]; e < first[s + 1]; ++e) {
-          const Move& m = moves_[into[e]];
-          if (store_.closed(m.from)) offer(m.from, v + m.moves);
+          const Move m = moves_[into[e]];
+          if (store_.closed(m.from())) offer(m.from(), v + m.cost());
         }
       }
       std::vector<std::uint32_t>().swap(buckets[v]);
@@ -1056,22 +1062,23 @@ class Search {
           queue.push_back(s);
         }
       }
-      for (const Move& m : moves_) {
-        if (m.to >= kGoalWithout && !alive[m.from]) {
-          alive[m.from] = 1;
-          queue.push_back(m.from);
+      for (const std::uint32_t s : ends) {
+        if (!alive[s]) {
+          alive[s] = 1;
+          queue.push_back(s);
         }
       }
       for (std::size_t q = 0; q < queue.size(); ++q) {
         for (std::uint32_t e = first[queue[q]]; e < first[queue[q] + 1]; ++e) {
-          const std::uint32_t from = moves_[into[e]].from;
+          const std::uint32_t from = moves_[into[e]].from();
           if (alive[from]) continue;
           alive[from] = 1;
           queue.push_back(from);
         }
       }
     }
-    lessonBytes_ = moves_.size() * sizeof(Move) + (first.size() + into.size() + value.size()) * 4;
+    lessonBytes_ =
+        moves_.size() * sizeof(Move) + (first.size() + into.size() + value.size() + ends.size()) * 4;
     std::deque<Move>().swap(moves_);
     return value;
   }
@@ -1104,11 +1111,27 @@ class Search {
   int bestCommand_ = 0;
   LearntBounds* learnt_;
   // Every move between states seen, kept for a thorough lesson.
+  // A move between two states in 8 bytes: the states' numbers in 28 bits
+  // each, its moves in 8 (a longer one is kept as 255, which only makes
+  // what is learnt from it smaller, never wrong).
   struct Move {
-    std::uint32_t from, to, moves;
+    std::uint64_t bits = 0;
+    std::uint32_t from() const { return static_cast<std::uint32_t>(bits & kMoveIds); }
+    std::uint32_t to() const { return static_cast<std::uint32_t>((bits >> 28) & kMoveIds); }
+    std::uint32_t cost() const { return static_cast<std::uint32_t>(bits >> 56); }
   };
-  static constexpr std::uint32_t kGoal = kNone - 1;
-  static constexpr std::uint32_t kGoalWithout = kNone - 2;  // the end without every crystal
+  static constexpr std::uint64_t kMoveIds = (std::uint64_t{1} << 28) - 1;
+  static constexpr std::uint32_t kGoal = static_cast<std::uint32_t>(kMoveIds);
+  static constexpr std::uint32_t kGoalWithout = kGoal - 1;  // the end without every crystal
+  void Record(std::uint32_t from, std::uint32_t to, std::uint32_t cost) {
+    // (A search this large would need far more memory than any machine has.)
+    if (from >= kGoalWithout || (to >= kGoalWithout && to != kGoal && to != kGoalWithout)) {
+      thorough_ = false;
+      std::deque<Move>().swap(moves_);
+      return;
+    }
+    moves_.push_back({from | (std::uint64_t{to} << 28) | (std::uint64_t{std::min(cost, 255u)} << 56)});
+  }
   bool thorough_;
   // In blocks, so that growing it never copies what it holds.
   std::deque<Move> moves_;
