@@ -3,7 +3,8 @@
 # game's Media: without a settings file it opens an 800 x 600 window, with
 # FULLSCREEN=1 it covers the 1024 x 768 screen; the maker's logo fades in
 # from white, and left Ctrl + X (or, before any screen exists, the end of
-# start-up) closes it with exit code 0. No settings file is created.
+# start-up) closes it with exit code 0. No settings file is created. Without
+# a display to open it says so and ends with status 1.
 set -euo pipefail
 build="$(cd "${1:?build folder}" && pwd)"
 game="$build/tibbit-glenrow-2"
@@ -78,3 +79,15 @@ check_run() {  # name, settings file content ("" for none), expected geometry, l
 
 check_run window "" 800x600 800x600+112+84
 check_run fullscreen $'FULLSCREEN=1\r\n' 1024x768 1024x768+0+0
+
+# No display to open: the game says so and ends with status 1 instead of
+# running on unseen (SDL would fall back to drawing off screen).
+nodisplay="$work/no-display"
+mkdir -p "$nodisplay"
+ln -s "$media" "$nodisplay/Media"
+status=0
+(cd "$nodisplay" && DISPLAY=:7999 SDL_AUDIODRIVER=dummy TIBBIT_NOTICE=stderr timeout 30 "$game" \
+  >"$nodisplay/stdout" 2>"$nodisplay/stderr") || status=$?
+[ "$status" -eq 1 ] || { echo "no display: status $status, not 1"; cat "$nodisplay/stderr"; exit 1; }
+grep -q "no display could be opened" "$nodisplay/stderr" || { echo "no display: not said why"; cat "$nodisplay/stderr"; exit 1; }
+echo "no display: ended with status 1 and said why"

@@ -481,6 +481,16 @@ bool SdlBackend::StartVideo() {
     std::cerr << "Could not start the video system: " << SDL_GetError() << "\n";
     return false;
   }
+  // Where no display can be opened, SDL falls back to drawing off screen and
+  // the game would run on unseen: only a driver asked for by name may do that.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (driver != nullptr && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") &&
+      (asked == nullptr || std::string(asked).find(driver) == std::string::npos)) {
+    std::cerr << "Could not start the video system: no display could be opened\n";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return false;
+  }
   videoReady_ = true;
   WatchForLostDisplay();
   // Pads are optional: without the subsystem the game runs on keys and mouse.
