@@ -514,7 +514,7 @@ class MovesBound {
     }
     const int n = static_cast<int>(required_.size());
     distance_.assign(n, std::vector<std::uint16_t>(kAreaWidth * kAreaHeight, kFar));
-    for (int j = 0; j < n; ++j) Spread(level, j);
+    for (int j = 0; j < n; ++j) distance_[j] = SpreadFrom(level, {cells_[j]});
     nodes_ = n;
     between_.assign(n * n, kFar);
     for (int a = 0; a < n; ++a)
@@ -631,7 +631,7 @@ class MovesBound {
   }
 
   // Moves from every cell of the area into the nearest of the cells given,
-  // around the walls.
+  // around the walls (only an open cell can be entered; any cell can be left).
   std::vector<std::uint16_t> SpreadFrom(const Level& level, const std::vector<int>& starts) const {
     std::vector<std::uint16_t> dist(kAreaWidth * kAreaHeight, kFar);
     std::vector<int> queue;
@@ -657,32 +657,6 @@ class MovesBound {
       }
     }
     return dist;
-  }
-
-  // Moves from every cell of the area into the item's cell, around the walls.
-  void Spread(const Level& level, int j) {
-    auto& dist = distance_[j];
-    std::vector<int> queue{cells_[j]};
-    const int x0 = cells_[j] / kAreaHeight - kMargin;
-    const int y0 = cells_[j] % kAreaHeight - kMargin;
-    if (Closed(level, x0, y0)) return;  // nobody can step into a wall
-    dist[cells_[j]] = 0;
-    for (std::size_t q = 0; q < queue.size(); ++q) {
-      const int c = queue[q];
-      const int x = c / kAreaHeight - kMargin;
-      const int y = c % kAreaHeight - kMargin;
-      // Only an open cell can be entered; any cell can be left.
-      if (c != cells_[j] && Closed(level, x, y)) continue;
-      for (int d = 0; d < 4; ++d) {
-        const int nx = x + kDx[d];
-        const int ny = y + kDy[d];
-        if (!Level::InArea(nx, ny)) continue;
-        const int nc = Level::AreaIndex(nx, ny);
-        if (dist[nc] != kFar) continue;
-        dist[nc] = static_cast<std::uint16_t>(dist[c] + 1);
-        queue.push_back(nc);
-      }
-    }
   }
 
   // Walls, and doors that never open.
