@@ -36,7 +36,7 @@ awk '{ for (i = 6; i <= NF; ++i) { if ($i == "->") break; printf "%s%s", (i > 6 
   echo /usr/bin/glenrow
   echo /usr/bin/tibbit-glenrow-2
   data=/usr/share/tibbit-glenrow-2
-  (cd "$ROOT/Media" && find Graphics Sounds Music Pars Solutions Levels -type f ! -path 'Levels/User Levels/*') | sed "s|^|$data/|"
+  (cd "$ROOT/Media" && find Graphics Sounds Music Pars Solutions Hints Levels -type f ! -path 'Levels/User Levels/*') | sed "s|^|$data/|"
   echo "$data/Levels/User Levels/INFO.txt"
   echo "$data/Fonts/bbl.ttf"
   echo "/usr/share/applications/$APP_ID.desktop"

@@ -46,6 +46,7 @@ DataPaths ResolveDataPaths(const PathInputs& inputs) {
     paths.shipped = kCheckoutMedia;
     paths.config = "";
     paths.userData = kCheckoutMedia;
+    paths.cache = std::string(kCheckoutMedia) + "Cache/";
     return paths;
   }
   paths.installed = true;
@@ -53,6 +54,7 @@ DataPaths ResolveDataPaths(const PathInputs& inputs) {
   paths.shipped = WithSlash(share.lexically_normal().string());
   paths.config = XdgBase(inputs.xdgConfigHome, inputs.home, ".config/") + kDataFolderName + "/";
   paths.userData = XdgBase(inputs.xdgDataHome, inputs.home, ".local/share/") + kDataFolderName + "/";
+  paths.cache = XdgBase(inputs.xdgCacheHome, inputs.home, ".cache/") + kDataFolderName + "/";
   return paths;
 }
 
@@ -70,6 +72,7 @@ PathInputs PathInputsFromSystem() {
   if (inputs.home.empty()) inputs.home = CurrentDir();
   inputs.xdgConfigHome = Env("XDG_CONFIG_HOME");
   inputs.xdgDataHome = Env("XDG_DATA_HOME");
+  inputs.xdgCacheHome = Env("XDG_CACHE_HOME");
   return inputs;
 }
 
@@ -89,6 +92,11 @@ std::string ShippedFile(const std::string& checkoutPath) {
 std::string SettingsFilePath() { return CurrentDataPaths().config + "Settings.ini"; }
 
 std::string HiscoreFolder() { return CurrentDataPaths().userData + "Hiscores/"; }
+
+std::string LearntHintsFolder() {
+  const std::string cache = CurrentDataPaths().cache;
+  return cache.empty() ? "" : cache + "Hints/";
+}
 
 std::string UserLevelsFolder() { return CurrentDataPaths().userData + "Levels/User Levels/"; }
 

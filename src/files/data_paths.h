@@ -3,9 +3,10 @@
 // working folder. Otherwise the game is installed: the shipped data is read
 // from share/tibbit-glenrow-2/ beside the executable's bin/ folder, the
 // settings go to $XDG_CONFIG_HOME/tibbit-glenrow-2/ and the best scores and
-// the player's levels to $XDG_DATA_HOME/tibbit-glenrow-2/ (the XDG base
-// directory rules: ~/.config and ~/.local/share when unset, empty or not
-// absolute). Nothing is ever written under the shipped data.
+// the player's levels to $XDG_DATA_HOME/tibbit-glenrow-2/, and what can be
+// made again (the hints' learning) to $XDG_CACHE_HOME/tibbit-glenrow-2/ (the
+// XDG base directory rules: ~/.config, ~/.local/share and ~/.cache when unset,
+// empty or not absolute). Nothing is ever written under the shipped data.
 #pragma once
 
 #include <optional>
@@ -18,6 +19,7 @@ struct DataPaths {
   std::string shipped;   // Graphics/, Sounds/, Fonts/ and the shipped Levels/
   std::string config;    // Settings.ini
   std::string userData;  // Hiscores/ and the player's own Levels/
+  std::string cache;     // files the game can make again when they are gone
 };
 
 // What the decision rests on, as found in the system.
@@ -27,6 +29,7 @@ struct PathInputs {
   std::string home;              // $HOME, or the account's home folder
   std::string xdgConfigHome;     // as set; "" when unset
   std::string xdgDataHome;
+  std::string xdgCacheHome;
 };
 
 inline constexpr const char* kDataFolderName = "tibbit-glenrow-2";
@@ -45,6 +48,9 @@ void OverrideDataPaths(std::optional<DataPaths> paths);
 std::string ShippedFile(const std::string& checkoutPath);
 std::string SettingsFilePath();
 std::string HiscoreFolder();
+// Where the hints keep what they learnt of the longest levels ("" where
+// nothing is to be kept).
+std::string LearntHintsFolder();
 // Where the editor saves and loads: the User Levels pack of the player's data.
 std::string UserLevelsFolder();
 // The folders that hold packs, the player's first: one in a checkout, two

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/key_bindings.h"
+#include "files/data_paths.h"
 #include "levels/pars.h"
 #include "media/sound_bank.h"
 #include "media/sprite_bank.h"
@@ -350,6 +351,11 @@ void UpdatePlayHelp() {
   // that even the first request off the known solution finds it learnt.
   if (!help->learning) {
     help->learning = true;
+    // A level whose learning takes seconds is learnt once: the game ships
+    // what its longest levels teach, and keeps on disk what others taught
+    // to read it back on the next play.
+    PlayHintWorker().ReadLearningFrom(ShippedFile("Media/Hints/"));
+    PlayHintWorker().KeepLearningIn(LearntHintsFolder());
     PlayHintWorker().Prepare(help->grid, help->level->InitialState(), solver::kPrepareAtStartStateCap);
   }
   TakeAnswer();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <new>
 #include <utility>
 
@@ -260,25 +261,80 @@ bool HintWorker::Preparing() const {
   return preparation_.has_value() || preparing_.has_value();
 }
 
-std::unique_ptr<HintMemory> HintWorker::RunPreparation(const Job& job, bool& whole) {
+void HintWorker::KeepLearningIn(const std::string& folder, long minStates) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  learntFolder_ = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  keepFrom_ = minStates;
+}
+
+void HintWorker::ReadLearningFrom(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  shippedLearntFolder_ = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
+int HintWorker::LearningsRead() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return learningsRead_;
+}
+
+std::unique_ptr<HintMemory> HintWorker::ReadLearning(const std::string& folder, const Job& job, long& cap) {
+  const std::string path = folder + LearntFileName(job.grid);
+  auto read = LoadHintMemory(path, job.grid, &cap);
+  if (!read) {
+    if (read.reason() != FailReason::Missing)
+      DebugLog("Hints: the level's learning in " + path + " is not used: " + read.message());
+    return nullptr;
+  }
+  // A learning cut short by a smaller cap than this one is done again.
+  if (cap != 0 && cap < job.maxStates) return nullptr;
+  return std::move(*read);
+}
+
+void HintWorker::KeepLearning(const std::string& folder, const HintMemory& memory, long cap) {
+  const std::string path = folder + LearntFileName(memory.grid);
+  if (auto saved = SaveHintMemory(path, memory, cap); !saved) {
+    DebugLog("Hints: the level's learning could not be kept in " + path + ": " + saved.message());
+    return;
+  }
+  // Only the files of the levels played last stay.
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<std::pair<fs::file_time_type, fs::path>> files;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    std::error_code entryError;
+    if (entry.path().extension() != ".learnt" || !entry.is_regular_file(entryError)) continue;
+    files.emplace_back(entry.last_write_time(entryError), entry.path());
+  }
+  if (files.size() <= static_cast<std::size_t>(kLearntFilesKept)) return;
+  std::sort(files.begin(), files.end());
+  for (std::size_t i = 0; i + kLearntFilesKept < files.size(); ++i) fs::remove(files[i].second, ec);
+}
+
+std::unique_ptr<HintMemory> LearnAhead(const Grid& grid, const RestState& start, long maxStates,
+                                       const std::atomic<bool>* cancel, bool& whole, long& states) {
   auto memory = std::make_unique<HintMemory>();
   HintOptions options;
-  options.maxStates = job.maxStates;
-  options.cancel = &stopPreparing_;
+  options.maxStates = maxStates;
+  options.cancel = cancel;
   options.memory = memory.get();
   options.learnThoroughly = true;
   options.learnBeyond = kPrepareBeyond;
+  const Hint learnt = FindHint(grid, start, options);
+  // Each of its searches stays under the cap when the whole is under it.
+  whole = learnt.states < maxStates;
+  states = learnt.states;
+  if (cancel != nullptr && cancel->load()) return nullptr;
+  memory->prepared = true;
+  return memory;
+}
+
+std::unique_ptr<HintMemory> HintWorker::RunPreparation(const Job& job, bool& whole, long& states) {
   whole = false;
   try {
-    const Hint learnt = FindHint(job.grid, job.from, options);
-    // Each of its searches stays under the cap when the whole is under it.
-    whole = learnt.states < job.maxStates;
+    return LearnAhead(job.grid, job.from, job.maxStates, &stopPreparing_, whole, states);
   } catch (const std::bad_alloc&) {
     return nullptr;  // requests go on learning for themselves
   }
-  if (stopPreparing_) return nullptr;
-  memory->prepared = true;
-  return memory;
 }
 
 void HintWorker::Hold(bool held) {
@@ -367,16 +423,40 @@ void HintWorker::RunPreparations() {
       continue;
     preparing_ = job.grid;
     stopPreparing_ = false;
-    ++preparations_;
+    const std::string folder = learntFolder_;
+    const std::string shipped = shippedLearntFolder_;
+    const long keepFrom = keepFrom_;
     lock.unlock();
-    bool whole = false;
-    std::unique_ptr<HintMemory> learnt = RunPreparation(job, whole);
+    // A learning the game ships, or one kept from an earlier play, is read
+    // instead of learnt again.
+    long cap = 0;
+    std::unique_ptr<HintMemory> learnt = shipped.empty() ? nullptr : ReadLearning(shipped, job, cap);
+    if (!learnt && !folder.empty()) {
+      learnt = ReadLearning(folder, job, cap);
+      // The folder keeps the files of the levels played last.
+      std::error_code ec;
+      if (learnt)
+        std::filesystem::last_write_time(folder + LearntFileName(job.grid),
+                                         std::filesystem::file_time_type::clock::now(), ec);
+    }
+    const bool read = learnt != nullptr;
+    if (!read) {
+      lock.lock();
+      ++preparations_;
+      lock.unlock();
+      bool whole = false;
+      long states = 0;
+      learnt = RunPreparation(job, whole, states);
+      cap = whole ? 0 : job.maxStates;
+      if (learnt && !folder.empty() && states >= keepFrom) KeepLearning(folder, *learnt, cap);
+    }
     lock.lock();
     preparing_.reset();
+    if (read) ++learningsRead_;
     if (learnt) {
       prepared_ = std::move(learnt);
       preparedFor_ = job.grid;
-      preparedCap_ = whole ? 0 : job.maxStates;
+      preparedCap_ = cap;
     }
   }
 }

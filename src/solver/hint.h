@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/common/outcome.h"
 #include "platform/platform.h"
 #include "solver/solver.h"
 #include "solver/solver_model.h"
@@ -70,6 +71,27 @@ struct HintMemory {
   bool prepared = false;  // the level's start was searched ahead of the requests
   std::size_t bytes() const { return all.bytes() + any.bytes(); }
 };
+
+// What a long learning taught, kept on disk between plays: a learning of at
+// least this many states (a few seconds of work) is written to a file of its
+// own, named for the level (LearntFileName), and read back the next time the
+// level is played instead of being learnt again. The folder keeps the files
+// of the levels played last.
+inline constexpr long kKeepLearningFromStates = 1'000'000;
+inline constexpr int kLearntFilesKept = 8;
+std::string LearntFileName(const Grid& grid);
+// cap: the state cap the learning ran with, 0 when it learnt the level whole.
+::Outcome<void> SaveHintMemory(const std::string& path, const HintMemory& memory, long cap);
+// Malformed for a file that is not a learning of this level by this version
+// of the game, or damaged.
+::Outcome<std::unique_ptr<HintMemory>> LoadHintMemory(const std::string& path, const Grid& grid, long* cap);
+
+// Learns a level ahead of the requests as the worker does: a search from the
+// start that goes on beyond the best way (kPrepareBeyond) within maxStates.
+// Null when cancel ended it; whole tells whether it stayed under the cap,
+// states how many it expanded. Throws std::bad_alloc when memory runs out.
+std::unique_ptr<HintMemory> LearnAhead(const Grid& grid, const RestState& start, long maxStates,
+                                       const std::atomic<bool>* cancel, bool& whole, long& states);
 
 struct HintOptions {
   long maxStates = kHintStateCap;
@@ -136,6 +158,14 @@ class HintWorker {
   // A level learnt whole is not learnt again; one whose learning ran out of
   // its cap is learnt again when asked with a larger cap.
   void Prepare(const Grid& grid, const RestState& start, long maxStates = kPrepareStateCap);
+  // Keeps each learning of at least minStates states in this folder and
+  // reads a level's back instead of learning it again ("": nothing kept).
+  void KeepLearningIn(const std::string& folder, long minStates = kKeepLearningFromStates);
+  // Reads a level's learning from this folder first, where the game ships
+  // the learnings of its longest levels (written by `glenrow learn`).
+  void ReadLearningFrom(const std::string& folder);
+  // Learnings read back from the folder so far.
+  int LearningsRead() const;
   // Learning searches run so far, and whether one is waiting or running.
   int Preparations() const;
   bool Preparing() const;
@@ -160,7 +190,10 @@ class HintWorker {
   void RunPreparations();
   // What a preparation learnt, or null when it was stopped or not needed;
   // whole tells whether it stayed under its cap.
-  std::unique_ptr<HintMemory> RunPreparation(const Job& job, bool& whole);
+  std::unique_ptr<HintMemory> RunPreparation(const Job& job, bool& whole, long& states);
+  // The level's learning kept in the folder, when it goes as far as the job asks.
+  static std::unique_ptr<HintMemory> ReadLearning(const std::string& folder, const Job& job, long& cap);
+  static void KeepLearning(const std::string& folder, const HintMemory& memory, long cap);
   Hint Search(const Job& job, std::function<void()> pause);
   // Hands out the answer before its search ends (once per request).
   void Publish(const Job& job, const Hint& hint);
@@ -182,6 +215,10 @@ class HintWorker {
   std::optional<Grid> preparedFor_;  // the level last prepared
   long preparedCap_ = 0;             // its cap, or 0 when it learnt the level whole
   int preparations_ = 0;
+  int learningsRead_ = 0;
+  std::string learntFolder_;
+  std::string shippedLearntFolder_;
+  long keepFrom_ = kKeepLearningFromStates;
   std::atomic<bool> stopPreparing_{false};
   std::optional<Grid> preparing_;  // the level a preparation runs for
   std::optional<std::pair<int, Hint>> done_;

@@ -1184,7 +1184,7 @@ bool KeyPacking::Pack(const std::uint8_t* key, std::uint64_t* packed) const {
   return true;
 }
 
-void KeyPacking::Unpack(const std::uint64_t* packed, std::uint8_t* key) const {
+bool KeyPacking::Unpack(const std::uint64_t* packed, std::uint8_t* key) const {
   std::fill(key, key + 8 * keyWords_, 0);
   int bit = 0;
   auto get = [&packed, &bit](int bits) {
@@ -1194,11 +1194,18 @@ void KeyPacking::Unpack(const std::uint64_t* packed, std::uint8_t* key) const {
     return value & ((std::uint64_t{1} << bits) - 1);
   };
   for (int f = 0; f < cellFields_; ++f) {
-    const std::uint16_t cell = cellOf_[static_cast<std::size_t>(get(cellBits_))];
+    const std::size_t code = static_cast<std::size_t>(get(cellBits_));
+    if (code >= cellOf_.size()) return false;
+    const std::uint16_t cell = cellOf_[code];
     key[2 * f] = static_cast<std::uint8_t>(cell & 0xFF);
     key[2 * f + 1] = static_cast<std::uint8_t>(cell >> 8);
   }
   for (const auto& [byte, used] : bytes_) key[byte] = static_cast<std::uint8_t>(get(used));
+  // Bits beyond the last field are never set by Pack.
+  if (bit < 64 * packedWords_ && (packed[bit >> 6] >> (bit & 63)) != 0) return false;
+  for (int w = (bit + 63) / 64; w < packedWords_; ++w)
+    if (packed[w] != 0) return false;
+  return true;
 }
 
 void LearntBounds::UseLayout(const Level& level, const Sim& sim) {
@@ -1274,7 +1281,8 @@ void LearntBounds::Resize(std::size_t slots) {
   for (std::size_t j = 0; j < slots_; ++j) {
     if (bounds_[j] == 0) continue;
     const std::uint64_t* packed = &keys_[j * words_];
-    packing_->Unpack(packed, key.data());
+    [[maybe_unused]] const bool packedByUs = packing_->Unpack(packed, key.data());
+    assert(packedByUs);
     std::size_t i = Home(HashWords(key.data(), packing_->keyWords()), slots);
     while (bounds[i] != 0) i = i + 1 == slots ? 0 : i + 1;
     std::copy(packed, packed + words_, &keys[i * words_]);
@@ -1283,6 +1291,130 @@ void LearntBounds::Resize(std::size_t slots) {
   keys_.swap(keys);
   bounds_.swap(bounds);
   slots_ = slots;
+}
+
+namespace {
+
+void AppendWord(std::string& out, std::uint64_t value, int bytes) {
+  for (int b = 0; b < bytes; ++b) out.push_back(static_cast<char>((value >> (8 * b)) & 0xFF));
+}
+
+std::uint64_t ReadWord(const std::uint8_t*& at, int bytes) {
+  std::uint64_t value = 0;
+  for (int b = 0; b < bytes; ++b) value |= static_cast<std::uint64_t>(*at++) << (8 * b);
+  return value;
+}
+
+// 7 bits a byte, low bits first; the top bit of a byte says another follows.
+void AppendVarint(std::string& out, std::uint64_t value) {
+  for (; value >= 0x80; value >>= 7) out.push_back(static_cast<char>((value & 0x7F) | 0x80));
+  out.push_back(static_cast<char>(value));
+}
+
+bool ReadVarint(const std::uint8_t*& at, const std::uint8_t* end, std::uint64_t& value) {
+  value = 0;
+  for (int shift = 0; shift < 64; shift += 7) {
+    if (at == end) return false;
+    const std::uint8_t byte = *at++;
+    value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+    if ((byte & 0x80) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<LearntBounds::Entry> LearntBounds::Entries() const {
+  std::vector<Entry> entries;
+  entries.reserve(size_);
+  for (std::size_t i = 0; i < slots_; ++i) {
+    if (bounds_[i] == 0) continue;
+    const auto* key = &keys_[i * words_];
+    entries.push_back({std::vector<std::uint64_t>(key, key + words_), bounds_[i]});
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+// A table as: packed words a key (4 bytes) and keys held (8), then the keys in
+// order, word by word (each word as its difference from the word before it),
+// then each key's bound, those and the differences 7 bits a byte. Ordered,
+// the keys differ little from one to the next and pack well.
+void LearntBounds::AppendTo(std::string& out) const {
+  AppendWord(out, static_cast<std::uint64_t>(words_), 4);
+  AppendWord(out, size_, 8);
+  // The slots held, in the order of their keys.
+  std::vector<std::size_t> order;
+  order.reserve(size_);
+  for (std::size_t i = 0; i < slots_; ++i)
+    if (bounds_[i] != 0) order.push_back(i);
+  const std::uint64_t* keys = keys_.data();
+  const int words = words_;
+  std::sort(order.begin(), order.end(), [keys, words](std::size_t a, std::size_t b) {
+    return std::lexicographical_compare(keys + a * words, keys + (a + 1) * words, keys + b * words,
+                                        keys + (b + 1) * words);
+  });
+  for (int w = 0; w < words_; ++w) {
+    std::uint64_t before = 0;
+    for (const std::size_t i : order) {
+      const std::uint64_t word = keys_[i * words_ + w];
+      AppendVarint(out, word - before);
+      before = word;
+    }
+  }
+  for (const std::size_t i : order) AppendVarint(out, bounds_[i]);
+}
+
+bool LearntBounds::ReadFrom(const std::uint8_t*& at, const std::uint8_t* end) {
+  if (!packing_ || end - at < 12) return false;
+  const std::uint8_t* p = at;
+  if (ReadWord(p, 4) != static_cast<std::uint64_t>(words_)) return false;
+  const std::uint64_t count = ReadWord(p, 8);
+  // Each key takes a byte a word at least, and its bound one.
+  if (count > static_cast<std::uint64_t>(end - p) / (static_cast<std::uint64_t>(words_) + 1)) return false;
+  std::vector<std::uint64_t> keys(count * static_cast<std::size_t>(words_));
+  for (int w = 0; w < words_; ++w) {
+    std::uint64_t before = 0;
+    for (std::uint64_t n = 0; n < count; ++n) {
+      std::uint64_t delta = 0;
+      if (!ReadVarint(p, end, delta)) return false;
+      before += delta;
+      keys[n * words_ + w] = before;
+    }
+  }
+  std::vector<std::uint16_t> bounds(count);
+  // Every key and bound is checked before any is added.
+  std::vector<std::uint8_t> key(8 * static_cast<std::size_t>(packing_->keyWords()));
+  for (std::uint64_t n = 0; n < count; ++n) {
+    std::uint64_t bound = 0;
+    if (!ReadVarint(p, end, bound) || bound == 0 || bound > 0xFFFF ||
+        !packing_->Unpack(&keys[n * words_], key.data())) {
+      return false;
+    }
+    bounds[n] = static_cast<std::uint16_t>(bound);
+  }
+  if (count > 0) Reserve(size_ + count);
+  for (std::uint64_t n = 0; n < count; ++n) {
+    const std::uint64_t* packed = &keys[n * words_];
+    const std::uint16_t bound = bounds[n];
+    packing_->Unpack(packed, key.data());
+    std::copy(packed, packed + words_, scratch_.begin());
+    for (std::size_t i = Home(HashWords(key.data(), packing_->keyWords()), slots_);;
+         i = i + 1 == slots_ ? 0 : i + 1) {
+      if (bounds_[i] == 0) {
+        std::copy(packed, packed + words_, keys_.begin() + static_cast<std::ptrdiff_t>(i * words_));
+        bounds_[i] = bound;
+        ++size_;
+        break;
+      }
+      if (SameKey(i)) {
+        bounds_[i] = std::max(bounds_[i], bound);
+        break;
+      }
+    }
+  }
+  at = p;
+  return true;
 }
 
 SolveResult Solve(const Grid& grid, const SolveOptions& options) {

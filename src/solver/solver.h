@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -30,7 +31,8 @@ class KeyPacking {
   int packedWords() const { return packedWords_; }  // a packed key
   // False for a key with a cell no mover can reach (then nothing is written).
   bool Pack(const std::uint8_t* key, std::uint64_t* packed) const;
-  void Unpack(const std::uint64_t* packed, std::uint8_t* key) const;
+  // False for packed bits that no key packs into (then key is unspecified).
+  bool Unpack(const std::uint64_t* packed, std::uint8_t* key) const;
   bool operator==(const KeyPacking&) const = default;
 
  private:
@@ -72,6 +74,19 @@ class LearntBounds {
   void Clear();
   // Gives back the room growing left empty (once no more is learnt for a while).
   void Fit();
+  // The bounds held, appended as bytes that a table of the same layout reads
+  // back with ReadFrom (which adds them to its own, moving at past them).
+  // ReadFrom refuses bytes of another layout, cut short, or holding a key no
+  // state of the level has: false, and nothing is added.
+  void AppendTo(std::string& out) const;
+  // The keys held (packed) with their bounds, in the keys' order.
+  struct Entry {
+    std::vector<std::uint64_t> key;
+    std::uint16_t bound = 0;
+    auto operator<=>(const Entry&) const = default;
+  };
+  std::vector<Entry> Entries() const;
+  bool ReadFrom(const std::uint8_t*& at, const std::uint8_t* end);
 
  private:
   void Grow();

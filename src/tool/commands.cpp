@@ -39,6 +39,10 @@ const std::vector<ToolCommand>& ToolCommands() {
        "a designer's figures for each level of each pack folder or level file (no PATH: the shipped packs): "
        "par, moves without crystals, positions, dead share, trap steps, pushes, idle blocks, room overlap",
        RunAnalyseCommand},
+      {"learn", "[--media DIR] PATH...",
+       "learn each level (of each pack folder, or each level file) as the game's hints do; keep each "
+       "learning too long to make in play as DIR/Hints/<level>.learnt (DIR: Media), which the game reads",
+       RunLearnCommand},
   };
   return commands;
 }

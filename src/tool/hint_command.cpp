@@ -2,8 +2,12 @@
 // and the moves replayed with the real objects; the hint is searched from the
 // resting position they reach, and its way is proven by replaying it too.
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <iomanip>
 #include <iostream>
+#include <new>
 
 #include <nlohmann/json.hpp>
 
@@ -114,4 +118,82 @@ int RunHintCommand(const std::vector<std::string>& args) {
               << " states (--max-states) without settling the position\n";
   }
   return kExitRan;
+}
+
+int RunLearnCommand(const std::vector<std::string>& args) {
+  std::string media = "Media";
+  std::vector<std::string> paths;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--media") {
+      if (i + 1 >= args.size()) {
+        std::cerr << "glenrow learn: --media needs a folder\n";
+        return kExitUsage;
+      }
+      media = args[++i];
+    } else if (args[i].size() > 1 && args[i][0] == '-' && args[i][1] == '-') {
+      std::cerr << "glenrow learn: unknown option '" << args[i] << "'\n";
+      return kExitUsage;
+    } else {
+      paths.push_back(args[i]);
+    }
+  }
+  if (paths.empty()) {
+    std::cerr << "usage: glenrow learn [--media DIR] PATH...\n";
+    return kExitUsage;
+  }
+  // Every level of each pack folder, or the level file itself.
+  std::vector<std::string> levels;
+  for (std::string path : paths) {
+    if (FileType(path) == 2) {
+      while (path.size() > 1 && path.back() == '/') path.pop_back();
+      const auto names = PackLevelNames(path);
+      if (!names) {
+        std::cerr << "glenrow learn: cannot list the pack folder '" << path << "'\n";
+        return kExitUsage;
+      }
+      for (const auto& name : *names) levels.push_back(path + "/" + name);
+    } else {
+      levels.push_back(path);
+    }
+  }
+  const std::string folder = media + "/Hints/";
+  int exitCode = kExitRan;
+  for (const std::string& path : levels) {
+    const auto level = ReadLevelFile(path, LevelFileKindOf(path));
+    if (!level) {
+      std::cerr << "glenrow learn: " << level.message() << "\n";
+      exitCode = kExitUsage;
+      continue;
+    }
+    const solver::Grid grid = SolverGridOf(*level);
+    const auto start = std::chrono::steady_clock::now();
+    bool whole = false;
+    long states = 0;
+    std::unique_ptr<solver::HintMemory> learnt;
+    try {
+      learnt = solver::LearnAhead(grid, solver::Level(grid).InitialState(), solver::kPrepareStateCap, nullptr,
+                                  whole, states);
+    } catch (const std::bad_alloc&) {
+      std::cerr << "glenrow learn: " << path << ": the learning ran out of memory\n";
+      exitCode = kExitUsage;
+      continue;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::cout << path << ": " << states << " states" << (whole ? "" : " (the cap)") << ", " << std::fixed
+              << std::setprecision(1) << seconds << " s";
+    if (states < solver::kKeepLearningFromStates) {
+      std::cout << ", learnt quickly in play: not kept\n";
+      continue;
+    }
+    const std::string file = folder + solver::LearntFileName(grid);
+    const auto saved = solver::SaveHintMemory(file, *learnt, whole ? 0 : solver::kPrepareStateCap);
+    if (!saved) {
+      std::cout << "\n";
+      std::cerr << "glenrow learn: cannot write " << file << ": " << saved.message() << "\n";
+      exitCode = kExitUsage;
+      continue;
+    }
+    std::cout << ", kept as " << file << "\n";
+  }
+  return exitCode;
 }

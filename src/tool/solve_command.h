@@ -45,3 +45,7 @@ int RunCheckCommand(const std::vector<std::string>& args);
 int RunParsCommand(const std::vector<std::string>& args);
 // `glenrow hint`: the next step and the moves still needed after some moves.
 int RunHintCommand(const std::vector<std::string>& args);
+// `glenrow learn`: learns each level as level play's hints do ahead of the
+// requests, and keeps each learning too long to make in play
+// (solver::kKeepLearningFromStates states or more) as DIR/Hints/<level>.learnt.
+int RunLearnCommand(const std::vector<std::string>& args);

@@ -24,12 +24,13 @@ struct RuleCase {
 };
 
 PathInputs Installed(const std::string& exe, const std::string& home, const std::string& config,
-                     const std::string& data) {
+                     const std::string& data, const std::string& cache = "") {
   PathInputs inputs;
   inputs.executableFolder = exe;
   inputs.home = home;
   inputs.xdgConfigHome = config;
   inputs.xdgDataHome = data;
+  inputs.xdgCacheHome = cache;
   return inputs;
 }
 
@@ -40,20 +41,22 @@ TEST(DataPathsRules, CheckoutOrInstalledAndTheXdgVariables) {
   const std::vector<RuleCase> cases = {
       {"a checkout keeps everything in Media/ and the working folder",
        checkout,
-       {false, "Media/", "", "Media/"}},
+       {false, "Media/", "", "Media/", "Media/Cache/"}},
       {"installed, XDG unset",
        Installed("/usr/bin", "/home/p", "", ""),
-       {true, share, "/home/p/.config/tibbit-glenrow-2/", "/home/p/.local/share/tibbit-glenrow-2/"}},
+       {true, share, "/home/p/.config/tibbit-glenrow-2/", "/home/p/.local/share/tibbit-glenrow-2/",
+        "/home/p/.cache/tibbit-glenrow-2/"}},
       {"installed, XDG set",
-       Installed("/usr/bin", "/home/p", "/x/cfg", "/x/data/"),
-       {true, share, "/x/cfg/tibbit-glenrow-2/", "/x/data/tibbit-glenrow-2/"}},
+       Installed("/usr/bin", "/home/p", "/x/cfg", "/x/data/", "/x/cache"),
+       {true, share, "/x/cfg/tibbit-glenrow-2/", "/x/data/tibbit-glenrow-2/", "/x/cache/tibbit-glenrow-2/"}},
       {"relative XDG paths are ignored",
-       Installed("/usr/bin", "/home/p/", "cfg", "./data"),
-       {true, share, "/home/p/.config/tibbit-glenrow-2/", "/home/p/.local/share/tibbit-glenrow-2/"}},
+       Installed("/usr/bin", "/home/p/", "cfg", "./data", "cache"),
+       {true, share, "/home/p/.config/tibbit-glenrow-2/", "/home/p/.local/share/tibbit-glenrow-2/",
+        "/home/p/.cache/tibbit-glenrow-2/"}},
       {"data beside the executable of any prefix",
        Installed("/opt/glenrow/bin", "/h", "", ""),
        {true, "/opt/glenrow/share/tibbit-glenrow-2/", "/h/.config/tibbit-glenrow-2/",
-        "/h/.local/share/tibbit-glenrow-2/"}},
+        "/h/.local/share/tibbit-glenrow-2/", "/h/.cache/tibbit-glenrow-2/"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -62,6 +65,7 @@ TEST(DataPathsRules, CheckoutOrInstalledAndTheXdgVariables) {
     EXPECT_EQ(paths.shipped, c.expected.shipped);
     EXPECT_EQ(paths.config, c.expected.config);
     EXPECT_EQ(paths.userData, c.expected.userData);
+    EXPECT_EQ(paths.cache, c.expected.cache);
   }
 }
 

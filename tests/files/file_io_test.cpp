@@ -102,7 +102,7 @@ TEST_F(FileIoTest, LinksLeadingOutOfThePlayersFoldersAreNeverWrittenThrough) {
   for (const auto& folder : {data / "Levels" / "User Levels", config, outside})
     fs::create_directories(folder);
   OverrideDataPaths(
-      DataPaths{true, (dir_.path() / "shipped/").string(), config.string() + "/", data.string() + "/"});
+      DataPaths{true, (dir_.path() / "shipped/").string(), config.string() + "/", data.string() + "/", ""});
   WriteWholeFile((outside / "precious").string(), "keep me");
   WriteWholeFile((data / "real.ini").string(), "old");
   fs::create_directories(dir_.path() / "downloaded");

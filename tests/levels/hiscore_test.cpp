@@ -176,8 +176,8 @@ TEST_F(HiscoreTest, PlayersPackNamedLikeAShippedOneHasItsOwnBests) {
   for (const char* folder : {"shipped/Levels/Tibbit Glenrow 2", "shipped/Levels/User Levels",
                              "data/Levels/Tibbit Glenrow 2", "data/Levels/User Levels", "data/Levels/Mine"})
     std::filesystem::create_directories(root / folder);
-  OverrideDataPaths(
-      DataPaths{true, (root / "shipped/").string(), (root / "config/").string(), (root / "data/").string()});
+  OverrideDataPaths(DataPaths{true, (root / "shipped/").string(), (root / "config/").string(),
+                              (root / "data/").string(), ""});
   const std::string hiscores = (root / "data/Hiscores/").string();
   EXPECT_EQ(HiscoreFile("Tibbit Glenrow 2"), hiscores + "Own packs/Tibbit Glenrow 2.dat");
   EXPECT_EQ(HiscoreFile("User Levels"), hiscores + "User Levels.dat");

@@ -15,7 +15,10 @@
 #include "screens/game_options.h"
 #include "screens/play_help.h"
 #include "screens/play_input.h"
+#include "solver/hint.h"
+#include "support/level_fixture.h"
 #include "support/screen_fixture.h"
+#include "tool/solve_command.h"
 #include "world/player.h"
 
 namespace {
@@ -180,6 +183,29 @@ TEST_F(PlayHelpTest, KnownSolutionAnswersAtOnceAlongItsPath) {
   Step(vk::Right);
   Tap(kHintKey);
   EXPECT_EQ(iHintThinking, 1);
+}
+
+// A level whose learning the game ships (Media/Hints) reads it as it starts
+// instead of learning.
+TEST_F(PlayHelpTest, ShippedLearningIsReadAsTheLevelStarts) {
+  // A level of its own: the worker learns each level once in the program.
+  const char* const kShelfLevel = "######\n#P.C.#\n#..oK#\n######\n";
+  WriteLevel(kPack, "03 Shelf", kShelfLevel);
+  TLEVELSELECTION::LoadLevelPack();
+  Frame();
+  const solver::Grid grid = SolverGridOf(ParseTestLevel(kShelfLevel));
+  bool whole = false;
+  long states = 0;
+  const auto learnt = solver::LearnAhead(grid, solver::Level(grid).InitialState(), solver::kPrepareStateCap,
+                                         nullptr, whole, states);
+  ASSERT_NE(learnt, nullptr);
+  ASSERT_TRUE(solver::SaveHintMemory("Media/Hints/" + solver::LearntFileName(grid), *learnt, 0).ok());
+  const int read = PlayHintWorker().LearningsRead();
+  const int learnings = PlayHintWorker().Preparations();
+  StartLevel(2);
+  ASSERT_TRUE(FramesUntil([] { return !PlayHintWorker().Preparing(); }));
+  EXPECT_EQ(PlayHintWorker().LearningsRead(), read + 1);
+  EXPECT_EQ(PlayHintWorker().Preparations(), learnings);
 }
 
 TEST_F(PlayHelpTest, WatchedSolutionCompletesAndStoresNoBest) {

@@ -198,7 +198,13 @@ TEST_F(HintTest, WorkerHandsOutOnlyTheNewestAnswer) {
     EXPECT_EQ(ticket, 2) << "the older request was dropped";
     EXPECT_EQ(hint->remaining, 3);
     EXPECT_FALSE(worker.Take(&ticket).has_value()) << "an answer is handed out once";
+    // The answer comes out before its search has learnt from it; the search then ends.
+    for (int i = 0; i < 5000 && worker.Busy(); ++i) {
+      if (sliced) worker.Take(&ticket);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_FALSE(worker.Busy());
+    EXPECT_FALSE(worker.Take(&ticket).has_value()) << "an answer is handed out once";
 
     worker.Hold(true);
     worker.Ask(grid, start, 3);
