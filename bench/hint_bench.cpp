@@ -215,13 +215,26 @@ long ResidentPeakKilobytes() {
   return 0;
 }
 
-// What level play learns of a level ahead of the requests: the worker's
-// preparation, a search from its start and on beyond its best way, by level
-// name (made once, outside the timing; its own cost is reported).
+// What level play learns of a level ahead of the requests: the learning the
+// game ships for it (Media/Hints), read as level play reads it, or else the
+// worker's preparation, a search from its start and on beyond its best way;
+// by level name (made once, outside the timing; its own cost is reported).
 const solver::HintMemory& LevelStartMemory(const ShippedLevel& level) {
   static std::map<std::string, std::unique_ptr<solver::HintMemory>> memories;
   auto& memory = memories[level.name];
   if (!memory) {
+    const double before = ProcessCpuSeconds();
+    auto shipped =
+        solver::LoadHintMemory("Media/Hints/" + solver::LearntFileName(level.grid), level.grid, nullptr);
+    if (shipped) {
+      memory = std::move(*shipped);
+      std::ostringstream line;
+      line << "levelstart\t" << level.name << "\tcpu_ms " << (ProcessCpuSeconds() - before) * 1000.0
+           << "\tsearch_MB 0\tkept_MB " << static_cast<double>(memory->bytes()) / 1e6
+           << "\tstates 0\tfrom shipped";
+      levelStartLines.push_back(line.str());
+      return *memory;
+    }
     memory = std::make_unique<solver::HintMemory>();
     solver::HintOptions options;
     options.memory = memory.get();
@@ -229,12 +242,11 @@ const solver::HintMemory& LevelStartMemory(const ShippedLevel& level) {
     options.learnBeyond = solver::kPrepareBeyond;
     options.maxStates = solver::kPrepareStateCap;
     const solver::Level model(level.grid);
-    const double before = ProcessCpuSeconds();
     const solver::Hint hint = solver::FindHint(level.grid, model.InitialState(), options);
     std::ostringstream line;
     line << "levelstart\t" << level.name << "\tcpu_ms " << (ProcessCpuSeconds() - before) * 1000.0
          << "\tsearch_MB " << static_cast<double>(hint.peakBytes) / 1e6 << "\tkept_MB "
-         << static_cast<double>(memory->bytes()) / 1e6 << "\tstates " << hint.states;
+         << static_cast<double>(memory->bytes()) / 1e6 << "\tstates " << hint.states << "\tfrom learning";
     levelStartLines.push_back(line.str());
   }
   return *memory;

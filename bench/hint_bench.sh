@@ -8,7 +8,7 @@
 # step, and whether every way found holds in the model (a next step that
 # differs then starts another shortest way); and per build what learning each
 # level from its start costs (processor time, the search's memory, the bounds
-# kept).
+# kept), or reading the learning the game ships for it.
 #
 # Usage: bench/hint_bench.sh [-n REPEATS] HINT_BENCH [HINT_BENCH...]
 #   HINT_BENCH   hint_bench binaries (e.g. build/hint_bench and an older build's)
@@ -40,8 +40,8 @@ for ((r = 1; r <= repeats; r++)); do
     }
     # build repeat way name cpu_ms answer next way; and the learning's own cost
     awk -F'\t' -v g=$g '$1 == "levelstart" {
-        split($3, c, " "); split($4, s, " "); split($5, k, " ")
-        print g, $2, c[2], s[2], k[2]
+        split($3, c, " "); split($4, s, " "); split($5, k, " "); split($7, f, " ")
+        print g, $2, c[2], s[2], k[2], (f[2] == "" ? "learning" : f[2])
       }' OFS='\t' "$work/run-$g-$r.txt" >>"$work/learn.tsv"
     awk -F'\t' -v g=$g -v r=$r '$1 == "position" || $1 == "prepared" {
         way = $1 == "position" ? "reachable" : "prepared"
@@ -85,13 +85,14 @@ nextDiff = sum(1 for (g, w, p), s in nxt.items() if p in refnext and s != refnex
 print("answers (verdict/every crystal/moves still needed) compared with build 0's reachable way; next steps that differ (another first step of an equally short way): %d" % nextDiff)
 learn = defaultdict(list)  # (build, level) -> (cpu_ms, search_MB, kept_MB) over repeats
 if os.path.exists(sys.argv[2]):
-    for g, level, ms, search, kept in (l.rstrip("\n").split("\t") for l in open(sys.argv[2])):
-        learn[(g, level)].append((float(ms), float(search), float(kept)))
+    for g, level, ms, search, kept, source in (l.rstrip("\n").split("\t") for l in open(sys.argv[2])):
+        learn[(g, level)].append((float(ms), float(search), float(kept), source))
 if learn:
-    print("\nlearning a level from its start (medians over the repeats)")
-    print("%-6s %-34s %12s %10s %9s" % ("build", "level", "cpu_ms", "search_MB", "kept_MB"))
+    print("\nlearning a level from its start, or reading the learning it ships (medians over the repeats)")
+    print("%-6s %-34s %12s %10s %9s  %s" % ("build", "level", "cpu_ms", "search_MB", "kept_MB", "from"))
     for (g, level), runs in sorted(learn.items(), key=lambda kv: (kv[0][1], kv[0][0])):
-        print("%-6s %-34s %12.0f %10.1f %9.1f" % (g, level, *(statistics.median(r[i] for r in runs) for i in range(3))))
+        print("%-6s %-34s %12.0f %10.1f %9.1f  %s" % (g, level, *(statistics.median(r[i] for r in runs) for i in range(3)),
+                                                    runs[0][3]))
 for i, b in enumerate(builds):
     print("build %d: %s" % (i, b))
 PY

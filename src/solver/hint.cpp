@@ -292,7 +292,12 @@ std::unique_ptr<HintMemory> HintWorker::ReadLearning(const std::string& folder, 
 
 void HintWorker::KeepLearning(const std::string& folder, const HintMemory& memory, long cap) {
   const std::string path = folder + LearntFileName(memory.grid);
-  if (auto saved = SaveHintMemory(path, memory, cap); !saved) {
+  ::Outcome<void> saved = Failure{FailReason::Unwritable, "out of memory"};
+  try {
+    saved = SaveHintMemory(path, memory, cap);
+  } catch (const std::bad_alloc&) {
+  }
+  if (!saved) {
     DebugLog("Hints: the level's learning could not be kept in " + path + ": " + saved.message());
     return;
   }
@@ -439,8 +444,10 @@ void HintWorker::RunPreparations() {
         std::filesystem::last_write_time(folder + LearntFileName(job.grid),
                                          std::filesystem::file_time_type::clock::now(), ec);
     }
+    // A level left behind meanwhile needs it no more.
+    if (stopPreparing_) learnt.reset();
     const bool read = learnt != nullptr;
-    if (!read) {
+    if (!read && !stopPreparing_) {
       lock.lock();
       ++preparations_;
       lock.unlock();

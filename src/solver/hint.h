@@ -83,7 +83,7 @@ std::string LearntFileName(const Grid& grid);
 // cap: the state cap the learning ran with, 0 when it learnt the level whole.
 ::Outcome<void> SaveHintMemory(const std::string& path, const HintMemory& memory, long cap);
 // Malformed for a file that is not a learning of this level by this version
-// of the game, or damaged.
+// of the game, or damaged; TooLarge when the memory to read it runs out.
 ::Outcome<std::unique_ptr<HintMemory>> LoadHintMemory(const std::string& path, const Grid& grid, long* cap);
 
 // Learns a level ahead of the requests as the worker does: a search from the

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <new>
 
 #include "files/data_paths.h"
 #include "files/file_io.h"
@@ -99,7 +100,9 @@ std::string LearntFileName(const Grid& grid) {
   return WriteFileAtomically(path, file);
 }
 
-::Outcome<std::unique_ptr<HintMemory>> LoadHintMemory(const std::string& path, const Grid& grid, long* cap) {
+namespace {
+
+::Outcome<std::unique_ptr<HintMemory>> Load(const std::string& path, const Grid& grid, long* cap) {
   ::Outcome<std::string> read = ReadWholeFile(path, kMaxLearntFileBytes);
   if (!read) return read.failure();
   const std::string& file = *read;
@@ -109,7 +112,8 @@ std::string LearntFileName(const Grid& grid) {
   if (ReadWord(head + 8, 4) != kLearntVersion) return Malformed("learnt by another version of the game");
   const std::uint32_t crc = static_cast<std::uint32_t>(ReadWord(head + 12, 4));
   const std::uint64_t bodySize = ReadWord(head + 16, 8);
-  if (bodySize > kMaxBodyBytes) return Malformed("damaged (too large)");
+  // zlib packs at most about a thousand to one.
+  if (bodySize > kMaxBodyBytes || bodySize / 1100 > file.size()) return Malformed("damaged (too large)");
   std::string body(static_cast<std::size_t>(bodySize), '\0');
   uLongf unpacked = static_cast<uLongf>(bodySize);
   if (uncompress(reinterpret_cast<Bytef*>(body.data()), &unpacked,
@@ -142,6 +146,16 @@ std::string LearntFileName(const Grid& grid) {
   memory->prepared = true;
   if (cap != nullptr) *cap = static_cast<long>(learntCap);
   return memory;
+}
+
+}  // namespace
+
+::Outcome<std::unique_ptr<HintMemory>> LoadHintMemory(const std::string& path, const Grid& grid, long* cap) {
+  try {
+    return Load(path, grid, cap);
+  } catch (const std::bad_alloc&) {
+    return Failure{FailReason::TooLarge, "too large to read here"};
+  }
 }
 
 }  // namespace solver

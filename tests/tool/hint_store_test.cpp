@@ -134,6 +134,12 @@ TEST_F(HintStoreTest, DamagedOrForeignFilesAreRefused) {
       {"another version", flipped(8)},
       {"checksum changed", flipped(13)},
       {"length changed", flipped(16)},
+      {"length far beyond what the file can hold",
+       [&bytes] {
+         std::string b = bytes;
+         b[20] = 0x7F;  // about 2^38 bytes: refused before any is made room for
+         return b;
+       }()},
       {"cut in the header", bytes.substr(0, 20)},
       {"cut in the body", bytes.substr(0, bytes.size() / 2)},
       {"a byte changed in the body", flipped(bytes.size() / 2)},
