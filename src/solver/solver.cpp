@@ -1249,16 +1249,19 @@ void LearntBounds::Reserve(std::size_t states) {
 void LearntBounds::Raise(const std::uint8_t* key, std::uint64_t hash, std::uint32_t bound) {
   if (bound == 0 || !packing_ || !packing_->Pack(key, scratch_.data())) return;
   if ((size_ + 1) * 10 > slots_ * 7) Grow();
-  const std::uint16_t b = static_cast<std::uint16_t>(std::min<std::uint32_t>(bound, 0xFFFF));
+  Insert(hash, static_cast<std::uint16_t>(std::min<std::uint32_t>(bound, 0xFFFF)));
+}
+
+void LearntBounds::Insert(std::uint64_t hash, std::uint16_t bound) {
   for (std::size_t i = Home(hash, slots_);; i = i + 1 == slots_ ? 0 : i + 1) {
     if (bounds_[i] == 0) {
       std::copy(scratch_.begin(), scratch_.end(), keys_.begin() + static_cast<std::ptrdiff_t>(i * words_));
-      bounds_[i] = b;
+      bounds_[i] = bound;
       ++size_;
       return;
     }
     if (SameKey(i)) {
-      bounds_[i] = std::max(bounds_[i], b);
+      bounds_[i] = std::max(bounds_[i], bound);
       return;
     }
   }
@@ -1399,19 +1402,7 @@ bool LearntBounds::ReadFrom(const std::uint8_t*& at, const std::uint8_t* end) {
     const std::uint16_t bound = bounds[n];
     packing_->Unpack(packed, key.data());
     std::copy(packed, packed + words_, scratch_.begin());
-    for (std::size_t i = Home(HashWords(key.data(), packing_->keyWords()), slots_);;
-         i = i + 1 == slots_ ? 0 : i + 1) {
-      if (bounds_[i] == 0) {
-        std::copy(packed, packed + words_, keys_.begin() + static_cast<std::ptrdiff_t>(i * words_));
-        bounds_[i] = bound;
-        ++size_;
-        break;
-      }
-      if (SameKey(i)) {
-        bounds_[i] = std::max(bounds_[i], bound);
-        break;
-      }
-    }
+    Insert(HashWords(key.data(), packing_->keyWords()), bound);
   }
   at = p;
   return true;

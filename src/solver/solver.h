@@ -92,6 +92,8 @@ class LearntBounds {
   void Grow();
   void Resize(std::size_t slots);
   bool SameKey(std::size_t slot) const;  // whether the slot holds the key in scratch_
+  // Adds the key in scratch_ with its bound, or raises the bound it holds (room made already).
+  void Insert(std::uint64_t hash, std::uint16_t bound);
   std::size_t Home(std::uint64_t hash, std::size_t slots) const {
     return static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * slots) >> 64);
   }
