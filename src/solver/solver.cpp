@@ -1372,13 +1372,14 @@ bool LearntBounds::ReadFrom(const std::uint8_t*& at, const std::uint8_t* end) {
   if (!packing_ || end - at < 12) return false;
   const std::uint8_t* p = at;
   if (ReadWord(p, 4) != static_cast<std::uint64_t>(words_)) return false;
-  const std::uint64_t count = ReadWord(p, 8);
+  const std::uint64_t held = ReadWord(p, 8);
   // Each key takes a byte a word at least, and its bound one.
-  if (count > static_cast<std::uint64_t>(end - p) / (static_cast<std::uint64_t>(words_) + 1)) return false;
+  if (held > static_cast<std::uint64_t>(end - p) / (static_cast<std::uint64_t>(words_) + 1)) return false;
+  const auto count = static_cast<std::size_t>(held);
   std::vector<std::uint64_t> keys(count * static_cast<std::size_t>(words_));
   for (int w = 0; w < words_; ++w) {
     std::uint64_t before = 0;
-    for (std::uint64_t n = 0; n < count; ++n) {
+    for (std::size_t n = 0; n < count; ++n) {
       std::uint64_t delta = 0;
       if (!ReadVarint(p, end, delta)) return false;
       before += delta;
@@ -1388,7 +1389,7 @@ bool LearntBounds::ReadFrom(const std::uint8_t*& at, const std::uint8_t* end) {
   std::vector<std::uint16_t> bounds(count);
   // Every key and bound is checked before any is added.
   std::vector<std::uint8_t> key(8 * static_cast<std::size_t>(packing_->keyWords()));
-  for (std::uint64_t n = 0; n < count; ++n) {
+  for (std::size_t n = 0; n < count; ++n) {
     std::uint64_t bound = 0;
     if (!ReadVarint(p, end, bound) || bound == 0 || bound > 0xFFFF ||
         !packing_->Unpack(&keys[n * words_], key.data())) {
@@ -1397,7 +1398,7 @@ bool LearntBounds::ReadFrom(const std::uint8_t*& at, const std::uint8_t* end) {
     bounds[n] = static_cast<std::uint16_t>(bound);
   }
   if (count > 0) Reserve(size_ + count);
-  for (std::uint64_t n = 0; n < count; ++n) {
+  for (std::size_t n = 0; n < count; ++n) {
     const std::uint64_t* packed = &keys[n * words_];
     const std::uint16_t bound = bounds[n];
     packing_->Unpack(packed, key.data());

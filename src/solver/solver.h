@@ -6,7 +6,6 @@
 #pragma once
 
 #include <atomic>
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -83,7 +82,10 @@ class LearntBounds {
   struct Entry {
     std::vector<std::uint64_t> key;
     std::uint16_t bound = 0;
-    auto operator<=>(const Entry&) const = default;
+    bool operator==(const Entry&) const = default;
+    bool operator<(const Entry& other) const {
+      return key != other.key ? key < other.key : bound < other.bound;
+    }
   };
   std::vector<Entry> Entries() const;
   bool ReadFrom(const std::uint8_t*& at, const std::uint8_t* end);
