@@ -87,6 +87,9 @@ seed() {
         cp "$file" "$seeds/info$((i++))"
       done < <(find Media/Levels -type f -name INFO.txt -print0)
       printf 'AUTHOR=M\xc3\xbcller \xe2\x82\xac\x01\xff\r\nAUTHOR=second\r\n' >"$seeds/names" ;;
+    learnt_bounds_fuzz)
+      # Two words a key, two keys (the second 3 above the first), bounds 5 and 200.
+      printf '\x02\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x01\x03\x00\x00\x05\xc8\x01' >"$seeds/two" ;;
     pars_file_fuzz)
       while IFS= read -r -d '' file; do
         cp "$file" "$seeds/table$((i++))"
