@@ -1376,35 +1376,40 @@ bool LearntBounds::ReadFrom(const std::uint8_t*& at, const std::uint8_t* end) {
   // Each key takes a byte a word at least, and its bound one.
   if (held > static_cast<std::uint64_t>(end - p) / (static_cast<std::uint64_t>(words_) + 1)) return false;
   const auto count = static_cast<std::size_t>(held);
-  std::vector<std::uint64_t> keys(count * static_cast<std::size_t>(words_));
-  for (int w = 0; w < words_; ++w) {
-    std::uint64_t before = 0;
-    for (std::size_t n = 0; n < count; ++n) {
-      std::uint64_t delta = 0;
-      if (!ReadVarint(p, end, delta)) return false;
-      before += delta;
-      keys[n * words_ + w] = before;
-    }
+  // Where each column starts: a column of differences a word, then the bounds.
+  std::vector<const std::uint8_t*> columns;
+  for (int w = 0; w <= words_; ++w) {
+    columns.push_back(p);
+    std::uint64_t value = 0;
+    for (std::size_t n = 0; n < count; ++n)
+      if (!ReadVarint(p, end, value)) return false;
   }
-  std::vector<std::uint16_t> bounds(count);
-  // Every key and bound is checked before any is added.
+  // The keys in order with their bounds, read from the columns side by side
+  // (twice: every one is checked before any is added, and nothing is held
+  // between, so reading back takes no more memory than the table).
+  std::vector<std::uint64_t> packed(static_cast<std::size_t>(words_));
   std::vector<std::uint8_t> key(8 * static_cast<std::size_t>(packing_->keyWords()));
-  for (std::size_t n = 0; n < count; ++n) {
-    std::uint64_t bound = 0;
-    if (!ReadVarint(p, end, bound) || bound == 0 || bound > 0xFFFF ||
-        !packing_->Unpack(&keys[n * words_], key.data())) {
-      return false;
+  auto each = [&](auto&& take) {
+    std::vector<const std::uint8_t*> cursor = columns;
+    std::fill(packed.begin(), packed.end(), 0);
+    for (std::size_t n = 0; n < count; ++n) {
+      std::uint64_t value = 0;
+      for (int w = 0; w < words_; ++w) {
+        ReadVarint(cursor[static_cast<std::size_t>(w)], end, value);
+        packed[static_cast<std::size_t>(w)] += value;
+      }
+      ReadVarint(cursor.back(), end, value);
+      if (value == 0 || value > 0xFFFF || !packing_->Unpack(packed.data(), key.data())) return false;
+      take(static_cast<std::uint16_t>(value));
     }
-    bounds[n] = static_cast<std::uint16_t>(bound);
-  }
+    return true;
+  };
+  if (!each([](std::uint16_t) {})) return false;
   if (count > 0) Reserve(size_ + count);
-  for (std::size_t n = 0; n < count; ++n) {
-    const std::uint64_t* packed = &keys[n * words_];
-    const std::uint16_t bound = bounds[n];
-    packing_->Unpack(packed, key.data());
-    std::copy(packed, packed + words_, scratch_.begin());
+  each([&](std::uint16_t bound) {
+    std::copy(packed.begin(), packed.end(), scratch_.begin());
     Insert(HashWords(key.data(), packing_->keyWords()), bound);
-  }
+  });
   at = p;
   return true;
 }
