@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -170,58 +171,44 @@ TEST_F(HintStoreTest, WorkerKeepsALevelsLearningBetweenPlays) {
   const solver::Grid grid = SolverGridOf(ParseTestLevel(kBusyLevel));
   const solver::Level model(grid);
   const fs::path file = dir.path() / solver::LearntFileName(grid);
-  {
-    solver::HintWorker first(false);
-    first.KeepLearningIn(dir.path().string(), 1);
-    first.Prepare(grid, model.InitialState(), 200'000);
-    WaitForLearning(first);
-    EXPECT_EQ(first.Preparations(), 1);
-    EXPECT_EQ(first.LearningsRead(), 0);
-  }
+  // A play of the level: a worker that keeps its learnings in the folder
+  // learns the level as it starts, or reads it (the worker is handed back).
+  auto play = [&grid, &model](const fs::path& folder, long keepFrom, int learnt, int read) {
+    auto worker = std::make_unique<solver::HintWorker>(false);
+    worker->KeepLearningIn(folder.string(), keepFrom);
+    worker->Prepare(grid, model.InitialState(), 200'000);
+    WaitForLearning(*worker);
+    EXPECT_EQ(worker->Preparations(), learnt);
+    EXPECT_EQ(worker->LearningsRead(), read);
+    return worker;
+  };
+  play(dir.path(), 1, 1, 0);
   ASSERT_TRUE(fs::exists(file));
 
-  const std::vector<solver::RestState> positions = Positions(model, 11);
-  {
-    solver::HintWorker next(false);
-    next.KeepLearningIn(dir.path().string(), 1);
-    next.Prepare(grid, model.InitialState(), 200'000);
-    WaitForLearning(next);
-    EXPECT_EQ(next.Preparations(), 0);
-    EXPECT_EQ(next.LearningsRead(), 1);
-    int ticket = 0;
-    for (const solver::RestState& from : positions) {
-      next.Ask(grid, from, ++ticket);
-      std::optional<solver::Hint> taken;
-      int answered = 0;
-      for (int wait = 0; wait < 10000 && !taken; ++wait) {
-        taken = next.Take(&answered);
-        if (!taken) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-      ASSERT_TRUE(taken.has_value());
-      const solver::Hint cold = solver::FindHint(grid, from);
-      EXPECT_EQ(taken->verdict, cold.verdict);
-      EXPECT_EQ(taken->remaining, cold.remaining);
-      EXPECT_EQ(taken->allCrystals, cold.allCrystals);
+  const auto next = play(dir.path(), 1, 0, 1);
+  int ticket = 0;
+  for (const solver::RestState& from : Positions(model, 11)) {
+    next->Ask(grid, from, ++ticket);
+    std::optional<solver::Hint> taken;
+    int answered = 0;
+    for (int wait = 0; wait < 10000 && !taken; ++wait) {
+      taken = next->Take(&answered);
+      if (!taken) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    ASSERT_TRUE(taken.has_value());
+    const solver::Hint cold = solver::FindHint(grid, from);
+    EXPECT_EQ(taken->verdict, cold.verdict);
+    EXPECT_EQ(taken->remaining, cold.remaining);
+    EXPECT_EQ(taken->allCrystals, cold.allCrystals);
   }
 
   WriteBytes(file, "TG2LEARN but not really");
-  {
-    solver::HintWorker again(false);
-    again.KeepLearningIn(dir.path().string(), 1);
-    again.Prepare(grid, model.InitialState(), 200'000);
-    WaitForLearning(again);
-    EXPECT_EQ(again.Preparations(), 1);
-    EXPECT_EQ(again.LearningsRead(), 0);
-  }
+  play(dir.path(), 1, 1, 0);
   EXPECT_TRUE(solver::LoadHintMemory(file.string(), grid, nullptr).ok()) << "written anew";
 
   // A learning shorter than the worker keeps is not written.
   TempDir quick;
-  solver::HintWorker worker(false);
-  worker.KeepLearningIn(quick.path().string(), 1'000'000);
-  worker.Prepare(grid, model.InitialState(), 200'000);
-  WaitForLearning(worker);
+  play(quick.path(), 1'000'000, 1, 0);
   EXPECT_TRUE(fs::is_empty(quick.path()));
 }
 
