@@ -23,6 +23,11 @@ int DirectionOf(char command) {
   return -1;
 }
 
+// A folder as file names are put after it: ending in "/" ("" stays "").
+std::string FolderPath(const std::string& folder) {
+  return folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
 }  // namespace
 
 Hint FindHint(const Grid& grid, const RestState& from, const HintOptions& options) {
@@ -263,13 +268,13 @@ bool HintWorker::Preparing() const {
 
 void HintWorker::KeepLearningIn(const std::string& folder, long minStates) {
   std::lock_guard<std::mutex> lock(mutex_);
-  learntFolder_ = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  learntFolder_ = FolderPath(folder);
   keepFrom_ = minStates;
 }
 
 void HintWorker::ReadLearningFrom(const std::string& folder) {
   std::lock_guard<std::mutex> lock(mutex_);
-  shippedLearntFolder_ = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  shippedLearntFolder_ = FolderPath(folder);
 }
 
 int HintWorker::LearningsRead() const {

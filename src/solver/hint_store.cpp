@@ -9,7 +9,6 @@
 #include <zlib.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <limits>
 #include <new>
 

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <new>
@@ -141,25 +140,13 @@ int RunLearnCommand(const std::vector<std::string>& args) {
     std::cerr << "usage: glenrow learn [--media DIR] PATH...\n";
     return kExitUsage;
   }
-  // Every level of each pack folder, or the level file itself.
-  std::vector<std::string> levels;
-  for (std::string path : paths) {
-    if (FileType(path) == 2) {
-      while (path.size() > 1 && path.back() == '/') path.pop_back();
-      const auto names = PackLevelNames(path);
-      if (!names) {
-        std::cerr << "glenrow learn: cannot list the pack folder '" << path << "'\n";
-        return kExitUsage;
-      }
-      for (const auto& name : *names) levels.push_back(path + "/" + name);
-    } else {
-      levels.push_back(path);
-    }
-  }
+  std::vector<CheckEntry> levels;
+  if (!CollectCheckEntries(paths, &levels)) return kExitUsage;
   const std::string folder = media + "/Hints/";
   int exitCode = kExitRan;
-  for (const std::string& path : levels) {
-    const auto level = ReadLevelFile(path, LevelFileKindOf(path));
+  for (const CheckEntry& entry : levels) {
+    const std::string& path = entry.path;
+    const auto level = ReadLevelFile(path, entry.binary ? LevelFileKind::Binary : LevelFileKind::Text);
     if (!level) {
       std::cerr << "glenrow learn: " << level.message() << "\n";
       exitCode = kExitUsage;

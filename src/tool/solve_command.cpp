@@ -209,17 +209,6 @@ int RunSolveCommand(const std::vector<std::string>& args) {
   return kExitRan;
 }
 
-namespace {
-
-// One level the check solves.
-struct CheckEntry {
-  std::string name;  // as the level selection shows it
-  std::string path;
-  bool binary;
-};
-
-// The levels named by the paths: every level of a pack folder, or a file.
-// False with a message on standard error for a path that is neither.
 bool CollectCheckEntries(const std::vector<std::string>& paths, std::vector<CheckEntry>* entries) {
   for (const auto& path : paths) {
     const int type = FileType(path);
@@ -240,6 +229,8 @@ bool CollectCheckEntries(const std::vector<std::string>& paths, std::vector<Chec
   }
   return true;
 }
+
+namespace {
 
 // A level's check: the solver's result and what went wrong, if anything.
 struct CheckOutcome {

@@ -30,6 +30,18 @@ std::optional<std::vector<std::string>> PackLevelNames(const std::string& folder
 // Levels left out); nullopt when they cannot be listed.
 std::optional<std::vector<std::string>> ShippedPackFolders();
 
+// A level a command works through: its name as the level selection shows it,
+// its file, and whether that is read as the game's binary file.
+struct CheckEntry {
+  std::string name;
+  std::string path;
+  bool binary;
+};
+// The levels named by the paths: every level of a pack folder (read as the
+// game reads them: binary), or a file. False with a message on standard error
+// for a path that is neither.
+bool CollectCheckEntries(const std::vector<std::string>& paths, std::vector<CheckEntry>* entries);
+
 // The most states --max-states may ask for: the search numbers its states in
 // 32 bits and keeps about 50 bytes a state, so more is never a real search.
 inline constexpr long kMaxStatesLimit = 1'000'000'000;
